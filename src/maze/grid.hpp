@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include <SDL2/SDL.h>
+
+enum TileCode : std::uint8_t {
+  TILE_DOT = 0,
+  TILE_WALL = 1,
+  TILE_EMPTY = 2,
+  TILE_PUZZLE = 3,
+  TILE_REWARD = 4,
+  TILE_POISON = 5,
+};
+
+constexpr int GRID_COLUMNS = 19;
+constexpr int GRID_ROWS = 20;
+constexpr int TILE_SIZE = 28;
+constexpr int OFFSET_Y = 50;
+
+struct GridCell {
+  int column;
+  int row;
+  friend bool operator==(const GridCell&, const GridCell&) = default;
+};
+
+struct Direction {
+  int dx;
+  int dy;
+  friend bool operator==(const Direction&, const Direction&) = default;
+};
+
+constexpr Direction STAND{0, 0};
+constexpr Direction LEFT{-1, 0};
+constexpr Direction RIGHT{1, 0};
+constexpr Direction UP{0, -1};
+constexpr Direction DOWN{0, 1};
+
+// Indexed row first: grid[row][column]. A value type, so copying the template gives a working
+// grid that shares nothing with it.
+using Grid = std::array<std::array<TileCode, GRID_COLUMNS>, GRID_ROWS>;
+
+extern const Grid MAP_TEMPLATE;
+
+// Inside the grid and not a wall. Cells outside the grid are never read.
+bool is_enterable(const Grid& grid, GridCell cell);
+
+// The cell holding a maze-pixel position, rounding down also for negative coordinates.
+GridCell cell_of(int x, int y);
+
+// Screen x of the maze's left edge: the maze is centred, and may start left of a narrow window.
+int offset_x_for_width(int window_width);
+
+// Paints every cell; (left, top) is the screen position of maze pixel (0, 0).
+void draw_grid(const Grid& grid, SDL_Surface* surface, int left, int top);

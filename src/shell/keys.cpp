@@ -1,0 +1,47 @@
+#include "shell/keys.hpp"
+
+#include "shell/text.hpp"
+
+void handle_menu_key(Game& game, const KeyPress& press) {
+  switch (press.key) {
+    case SDLK_RETURN: game.game_state = GameState::NAME_INPUT; break;
+    case SDLK_s: game.screen_shake_enabled = !game.screen_shake_enabled; break;
+    case SDLK_m: game.sound_enabled = !game.sound_enabled; break;
+    default: break;
+  }
+}
+
+void handle_name_key(Game& game, const KeyPress& press) {
+  if (press.key == SDLK_RETURN) {
+    if (!game.player_name.empty()) {
+      reset_game(game);
+      game.game_state = GameState::PLAYING;
+    }
+  } else if (press.key == SDLK_BACKSPACE) {
+    pop_code_point(game.player_name);
+  } else if (is_letters_and_digits(press.text)) {
+    // One press can type several code points (an input method's commit); the name takes it only
+    // when all of it fits, so it never grows past its limit.
+    const int length = code_point_count(game.player_name) + code_point_count(press.text);
+    if (length <= NAME_MAX_CODE_POINTS) game.player_name += press.text;
+  }
+}
+
+void handle_end_key(Game& game, const KeyPress& press) {
+  if (press.key == SDLK_r) {
+    game.game_state = GameState::MENU;
+    game.player_name.clear();
+  }
+}
+
+void handle_key(Game& game, const KeyPress& press) {
+  switch (game.game_state) {
+    case GameState::MENU: handle_menu_key(game, press); break;
+    case GameState::NAME_INPUT: handle_name_key(game, press); break;
+    case GameState::PLAYING: steer(game.gluttle, press.key); break;
+    case GameState::GAMEOVER:
+    case GameState::VICTORY: handle_end_key(game, press); break;
+    case GameState::WORD_PUZZLE:
+    case GameState::REWARD_CHOICE: break;
+  }
+}

@@ -1,0 +1,47 @@
+#include "shell/text.hpp"
+
+#include <unicode/uchar.h>
+#include <unicode/utf8.h>
+
+namespace {
+
+// Calls visit(code point) for each code point; false as soon as the UTF-8 is invalid.
+template <typename Visit>
+bool for_each_code_point(std::string_view text, Visit visit) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(text.size());
+  int32_t i = 0;
+  while (i < length) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) return false;
+    if (!visit(c)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool is_letters_and_digits(std::string_view text) {
+  if (text.empty()) return false;
+  return for_each_code_point(text, [](UChar32 c) {
+    return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+  });
+}
+
+int code_point_count(std::string_view text) {
+  int count = 0;
+  const bool valid = for_each_code_point(text, [&count](UChar32) {
+    ++count;
+    return true;
+  });
+  return valid ? count : -1;
+}
+
+void pop_code_point(std::string& text) {
+  if (text.empty()) return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  int32_t end = static_cast<int32_t>(text.size());
+  U8_BACK_1(bytes, 0, end);
+  text.resize(static_cast<size_t>(end));
+}

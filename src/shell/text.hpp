@@ -1,0 +1,16 @@
+#pragma once
+
+// Unicode helpers for typed text (UTF-8). Invalid UTF-8 is never taken as typed text.
+
+#include <string>
+#include <string_view>
+
+// True when the text is non-empty, valid UTF-8, and every code point is a letter or a number
+// of any script.
+bool is_letters_and_digits(std::string_view text);
+
+// Code points in valid UTF-8 text; -1 when the text is not valid UTF-8.
+int code_point_count(std::string_view text);
+
+// Removes the last code point; does nothing to an empty string.
+void pop_code_point(std::string& text);

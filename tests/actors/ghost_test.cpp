@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "actors/ghost.hpp"
+
+namespace {
+
+Grid open_floor() {
+  Grid grid{};
+  for (auto& row : grid) row.fill(TILE_EMPTY);
+  return grid;
+}
+
+Gluttle avatar_at(int column, int row, Direction dir = STAND) {
+  Gluttle g(column * TILE_SIZE, row * TILE_SIZE);
+  g.dir = dir;
+  return g;
+}
+
+Ghost ghost_of(const std::string& type, int column, int row, Direction dir) {
+  Ghost ghost(column, row, RED, type);
+  ghost.dir = dir;
+  return ghost;
+}
+
+}  // namespace
+
+TEST(Ghost, ConstructorAndTheFourOfANewGame) {
+  const auto ghosts = make_ghosts();
+  struct Expected {
+    const char* type;
+    GridCell start;
+    Color color;
+    GridCell corner;
+  };
+  const Expected expected[] = {{"red", {9, 9}, RED, {17, 1}},
+                               {"pink", {8, 10}, PINK, {1, 1}},
+                               {"blue", {10, 10}, CYAN, {17, 18}},
+                               {"orange", {9, 10}, ORANGE, {1, 18}}};
+  for (int i = 0; i < 4; ++i) {
+    const Ghost& g = ghosts[i];
+    const Expected& e = expected[i];
+    EXPECT_EQ(g.ghost_type, e.type);
+    EXPECT_EQ(g.home_x, e.start.column);
+    EXPECT_EQ(g.home_y, e.start.row);
+    EXPECT_EQ(g.x, e.start.column * TILE_SIZE);
+    EXPECT_EQ(g.y, e.start.row * TILE_SIZE);
+    EXPECT_EQ(g.color, e.color);
+    EXPECT_EQ(g.corner, e.corner);
+    EXPECT_EQ(g.dir, UP);
+    EXPECT_EQ(g.speed, 1);
+  }
+}
+
+TEST(Ghost, FirstDecisionsOfANewGame) {
+  auto ghosts = make_ghosts();
+  const Gluttle avatar = avatar_at(9, 16);
+  const Direction expected[] = {UP, RIGHT, LEFT, RIGHT};  // red, pink, blue, orange
+  for (int i = 0; i < 4; ++i) {
+    const int x = ghosts[i].x;
+    const int y = ghosts[i].y;
+    ghosts[i].update(avatar, MAP_TEMPLATE);
+    EXPECT_EQ(ghosts[i].dir, expected[i]) << ghosts[i].ghost_type;
+    EXPECT_EQ(ghosts[i].x, x + expected[i].dx);
+    EXPECT_EQ(ghosts[i].y, y + expected[i].dy);
+  }
+}
+
+TEST(Ghost, TargetCells) {
+  struct Case {
+    const char* type;
+    GridCell own;
+    Gluttle avatar;
+    GridCell target;
+  };
+  const Case cases[] = {
+      {"red", {5, 5}, avatar_at(3, 4, LEFT), {3, 4}},
+      {"pink", {5, 5}, avatar_at(3, 4, LEFT), {1, 4}},
+      {"pink", {5, 5}, avatar_at(9, 16), {9, 16}},         // standing: its own cell
+      {"pink", {5, 5}, avatar_at(1, 1, UP), {1, -1}},      // never clipped to the grid
+      {"pink", {5, 5}, avatar_at(17, 10, RIGHT), {19, 10}},
+      {"blue", {5, 5}, avatar_at(3, 4, DOWN), {3, 3}},
+      {"blue", {5, 5}, avatar_at(9, 16), {9, 16}},
+      {"orange", {5, 6}, avatar_at(9, 8), {1, 18}},        // 4 and 2 away: about 4.47, near
+      {"orange", {6, 4}, avatar_at(9, 8), {9, 8}},         // 3 and 4 away: exactly 5, far
+      {"orange", {9, 10}, avatar_at(9, 16), {9, 16}},      // 6 away
+  };
+  for (const Case& c : cases) {
+    const Ghost ghost = ghost_of(c.type, c.own.column, c.own.row, UP);
+    EXPECT_EQ(ghost.target(c.own, c.avatar), c.target) << c.type << " at (" << c.own.column
+                                                        << ", " << c.own.row << ")";
+  }
+}
+
+// Equal distances keep the earlier direction of the fixed order down, up, right, left.
+TEST(Ghost, TiesGoToTheEarlierDirection) {
+  struct Case {
+    Direction heading;  // its reverse is not a candidate
+    GridCell avatar;
+    Direction chosen;
+  };
+  const Case cases[] = {
+      {LEFT, {4, 6}, DOWN},   // down and left tie
+      {DOWN, {5, 3}, RIGHT},  // right and left tie
+      {RIGHT, {6, 4}, UP},    // up and right tie
+      {UP, {5, 3}, UP},       // straight on is nearest
+  };
+  const Grid grid = open_floor();
+  for (const Case& c : cases) {
+    Ghost ghost = ghost_of("red", 5, 5, c.heading);
+    ghost.update(avatar_at(c.avatar.column, c.avatar.row), grid);
+    EXPECT_EQ(ghost.dir, c.chosen) << "avatar at (" << c.avatar.column << ", " << c.avatar.row
+                                   << ")";
+  }
+}
+
+TEST(Ghost, NeverTurnsBackInAnOpenCorridor) {
+  // Row 14 at column 2 is walled above and below; the avatar is right behind the chaser.
+  Ghost ghost = ghost_of("red", 2, 14, RIGHT);
+  ghost.update(avatar_at(1, 14), MAP_TEMPLATE);
+  EXPECT_EQ(ghost.dir, RIGHT);
+  // On open floor too, the reverse is skipped even when it leads straight to the target.
+  Ghost open = ghost_of("red", 5, 5, RIGHT);
+  open.update(avatar_at(4, 5), open_floor());
+  EXPECT_NE(open.dir, LEFT);
+}
+
+TEST(Ghost, TurnsBackAtTheDeadEndOfTheSidePassage) {
+  Ghost ghost = ghost_of("red", 1, 10, LEFT);
+  const Gluttle avatar = avatar_at(0, 8);
+  for (int i = 0; i < 28; ++i) ghost.update(avatar, MAP_TEMPLATE);
+  EXPECT_EQ(ghost.x, 0);
+  EXPECT_EQ(ghost.dir, LEFT);
+  ghost.update(avatar, MAP_TEMPLATE);
+  EXPECT_EQ(ghost.dir, RIGHT);
+  EXPECT_EQ(ghost.x, 1);
+}
+
+TEST(Ghost, KeepsItsDirectionBetweenCells) {
+  Ghost ghost = ghost_of("red", 4, 6, DOWN);
+  ghost.y += 5;
+  ghost.update(avatar_at(1, 6), MAP_TEMPLATE);
+  EXPECT_EQ(ghost.dir, DOWN);
+  EXPECT_EQ(ghost.y, 6 * TILE_SIZE + 6);
+}
+
+TEST(Ghost, ResetToCornerThenLeavesIt) {
+  auto ghosts = make_ghosts();
+  const Gluttle avatar = avatar_at(9, 16);
+  for (Ghost& g : ghosts) {
+    g.x += 3;
+    g.reset_to_corner();
+    EXPECT_EQ(g.x, g.corner.column * TILE_SIZE);
+    EXPECT_EQ(g.y, g.corner.row * TILE_SIZE);
+    EXPECT_EQ(g.dir, DOWN);
+  }
+  ghosts[2].update(avatar, MAP_TEMPLATE);
+  EXPECT_EQ(ghosts[2].dir, LEFT) << "blue in (17, 18)";
+  ghosts[3].update(avatar, MAP_TEMPLATE);
+  EXPECT_EQ(ghosts[3].dir, RIGHT) << "orange in (1, 18)";
+}

@@ -1,0 +1,92 @@
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "shell/events.hpp"
+
+namespace {
+
+SDL_Event key_down(SDL_Keycode key, bool repeat = false) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+SDL_Event key_up(SDL_Keycode key) {
+  SDL_Event e = key_down(key);
+  e.type = SDL_KEYUP;
+  return e;
+}
+
+SDL_Event text_input(const char* text) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
+  return e;
+}
+
+SDL_Event window_event(Uint8 kind, int w, int h) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = kind;
+  e.window.data1 = w;
+  e.window.data2 = h;
+  return e;
+}
+
+SDL_Event of_type(Uint32 type) {
+  SDL_Event e{};
+  e.type = type;
+  return e;
+}
+
+}  // namespace
+
+TEST(TranslateEvents, PairsEachPressWithItsTextAndDropsRepeats) {
+  const std::vector<Event> events = translate_events({
+      key_down(SDLK_a), text_input("a"),        // a letter and its text
+      key_up(SDLK_a),                           // releases are ignored
+      key_down(SDLK_RETURN),                    // types nothing
+      key_down(SDLK_b), text_input("b"),
+      key_down(SDLK_b, true), text_input("b"),  // auto-repeat: dropped with its text
+      text_input("\u00eb"),                     // composed: text with no key-down
+      key_down(SDLK_LSHIFT), key_up(SDLK_LSHIFT),
+      of_type(SDL_MOUSEMOTION),
+  });
+  ASSERT_EQ(events.size(), 5u);
+  const std::pair<SDL_Keycode, std::string> expected[] = {
+      {SDLK_a, "a"}, {SDLK_RETURN, ""}, {SDLK_b, "b"}, {SDLK_UNKNOWN, "\u00eb"}, {SDLK_LSHIFT, ""}};
+  for (size_t i = 0; i < events.size(); ++i) {
+    EXPECT_EQ(events[i].kind, Event::Kind::KEY);
+    EXPECT_EQ(events[i].key.key, expected[i].first) << i;
+    EXPECT_EQ(events[i].key.text, expected[i].second) << i;
+  }
+}
+
+TEST(TranslateEvents, OnlyTheRepeatsOwnTextIsDropped) {
+  const std::vector<Event> events =
+      translate_events({key_down(SDLK_c, true), text_input("c"), text_input("d")});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].key.key, SDLK_UNKNOWN);
+  EXPECT_EQ(events[0].key.text, "d");
+}
+
+TEST(TranslateEvents, CloseAndResizeKeepTheirPlaceInTheOrder) {
+  const std::vector<Event> events = translate_events({
+      window_event(SDL_WINDOWEVENT_RESIZED, 800, 600),  // reported again as SIZE_CHANGED
+      window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600),
+      window_event(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0),
+      key_down(SDLK_RETURN),
+      of_type(SDL_QUIT),
+      key_down(SDLK_x), text_input("x"),
+  });
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_EQ(events[0].kind, Event::Kind::RESIZE);
+  EXPECT_EQ(events[0].width, 800);
+  EXPECT_EQ(events[0].height, 600);
+  EXPECT_EQ(events[1].kind, Event::Kind::KEY);
+  EXPECT_EQ(events[2].kind, Event::Kind::CLOSE);
+  EXPECT_EQ(events[3].key.text, "x");
+}

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "draw/draw.hpp"
+#include "shell/fonts.hpp"
+#include "support.hpp"
+
+namespace {
+
+class FontsTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_EQ(TTF_Init(), 0) << TTF_GetError(); }
+  static void TearDownTestSuite() { TTF_Quit(); }
+};
+
+}  // namespace
+
+TEST_F(FontsTest, BothGameFontsOpenInBoldAtTheirSizes) {
+  std::string error;
+  const Fonts fonts = load_fonts(error);
+  ASSERT_TRUE(fonts.font) << error;
+  ASSERT_TRUE(fonts.title_font) << error;
+  for (TTF_Font* f : {fonts.font.get(), fonts.title_font.get()}) {
+    const std::string style = TTF_FontFaceStyleName(f) ? TTF_FontFaceStyleName(f) : "";
+    const bool bold = style.find("Bold") != std::string::npos ||
+                      (TTF_GetFontStyle(f) & TTF_STYLE_BOLD) != 0;
+    EXPECT_TRUE(bold) << TTF_FontFaceFamilyName(f) << " " << style;
+  }
+  EXPECT_TRUE(TTF_FontFaceIsFixedWidth(fonts.font.get())) << "Courier is a typewriter face";
+  EXPECT_LT(TTF_FontHeight(fonts.font.get()), TTF_FontHeight(fonts.title_font.get()));
+}
+
+// The text's pixels start at its top-left corner and span its measured width; empty text draws
+// nothing (SDL_ttf refuses to render it).
+TEST_F(FontsTest, TextIsPlacedByItsTopLeftCorner) {
+  std::string error;
+  const Fonts fonts = load_fonts(error);
+  ASSERT_TRUE(fonts.font) << error;
+  Surface s = make_surface(300, 80);
+  fill_rect(s.get(), 0, 0, 300, 80, BLACK);
+  draw_text(s.get(), fonts.font.get(), "", WHITE, 40, 20);
+  draw_text(s.get(), fonts.font.get(), "MENU \u00cb\u540d", WHITE, 40, 20);
+  const int width = text_width(fonts.font.get(), "MENU \u00cb\u540d");
+  ASSERT_GT(width, 0);
+  EXPECT_EQ(text_width(fonts.font.get(), ""), 0);
+
+  int min_x = 300, max_x = -1, min_y = 80;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 300; ++x)
+      if (!(pixel_at(s.get(), x, y) == BLACK)) {
+        min_x = std::min(min_x, x);
+        max_x = std::max(max_x, x);
+        min_y = std::min(min_y, y);
+      }
+  EXPECT_GE(min_x, 40);
+  EXPECT_LE(min_x, 44);
+  EXPECT_LT(max_x, 40 + width);
+  EXPECT_GT(max_x, 40 + width / 2);
+  EXPECT_GE(min_y, 20);
+  EXPECT_LE(min_y, 20 + TTF_FontAscent(fonts.font.get()));
+}
+
+TEST_F(FontsTest, AnUnknownFamilyStillFindsAFace) {
+  std::string error;
+  const FontHandle f = open_bold_font("No Such Family 123", 16, error);
+  EXPECT_TRUE(f) << error;
+}

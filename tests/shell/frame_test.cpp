@@ -1,0 +1,175 @@
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "support.hpp"
+
+TEST(Frame, LaunchShowsTheMenuWithTheStartUpSceneStandingStill) {
+  Game game = make_game(7, 250);
+  EXPECT_EQ(game.game_state, GameState::MENU);
+  EXPECT_EQ(game.last_respawn_time, 250);
+  EXPECT_EQ(game.WIDTH, 600);
+  EXPECT_EQ(game.HEIGHT, 720);
+  EXPECT_EQ(game.OFFSET_X, 34);
+  EXPECT_EQ(game.score, 0);
+  EXPECT_EQ(game.lives, 3);
+  run_frames(game, 60);
+  EXPECT_EQ(game.gluttle.x, 252);
+  EXPECT_EQ(game.ghosts[0].y, 9 * TILE_SIZE);
+  EXPECT_EQ(game.current_time, 60 * 16);
+}
+
+TEST(Frame, AStateChangeAppliesToTheNextPressOfTheSameFrame) {
+  Game game = test_game();
+  update(game, 100, {key_event(SDLK_RETURN), typed('q')});
+  EXPECT_EQ(game.game_state, GameState::NAME_INPUT);
+  EXPECT_EQ(game.player_name, "q");
+}
+
+TEST(Frame, EnterWithANameStartsPlayInTheSameFrame) {
+  Game game = test_game();
+  update(game, 100, {key_event(SDLK_RETURN)});
+  update(game, 116, {key_event(SDLK_RETURN)});  // empty name: nothing happens
+  EXPECT_EQ(game.game_state, GameState::NAME_INPUT);
+
+  update(game, 132, {typed('z'), key_event(SDLK_RETURN)});
+  EXPECT_EQ(game.game_state, GameState::PLAYING);
+  EXPECT_EQ(game.current_time, 132);
+  // The chasers have taken their first step; the avatar waits to be steered.
+  EXPECT_EQ(game.ghosts[0].y, 9 * TILE_SIZE - 1);
+  EXPECT_EQ(game.ghosts[1].x, 8 * TILE_SIZE + 1);
+  EXPECT_EQ(game.gluttle.x, 252);
+  EXPECT_EQ(game.gluttle.dir, STAND);
+
+  update(game, 148, {key_event(SDLK_LEFT)});
+  EXPECT_EQ(game.gluttle.x, 250);
+  run_frames(game, 200);
+  EXPECT_EQ(game.gluttle.x, 1 * TILE_SIZE);  // on along row 16 to the wall of column 0
+}
+
+TEST(Frame, ResetGameStartsAFreshGameAndLeavesTheRestAlone) {
+  Game game = test_game();
+  game.game_state = GameState::NAME_INPUT;
+  game.player_name = "Zo\u00eb";
+  game.score = 990;
+  game.lives = 0;
+  game.poison_active = true;
+  game.poison_expire_time = 9000;
+  game.MAP[1][2] = TILE_EMPTY;
+  game.MAP[8][0] = TILE_PUZZLE;
+  game.gluttle = Gluttle(224, 392);
+  game.gluttle.next_dir = UP;
+  game.ghosts[2].reset_to_corner();
+  game.shake_timer = 12;
+  game.last_respawn_time = 777;
+  game.screen_shake_enabled = false;
+  game.sound_enabled = false;
+  game.user_guess = "WO";
+  game.puzzle_start_time = 5;
+  game.reward_start_time = 6;
+
+  update(game, 8000, {key_event(SDLK_RETURN)});
+
+  EXPECT_EQ(game.game_state, GameState::PLAYING);
+  EXPECT_EQ(game.score, 0);
+  EXPECT_EQ(game.lives, 3);
+  EXPECT_FALSE(game.poison_active);
+  EXPECT_EQ(game.poison_expire_time, 0);
+  EXPECT_EQ(game.MAP, MAP_TEMPLATE);
+  EXPECT_EQ(game.gluttle.x, 252);
+  EXPECT_EQ(game.gluttle.y, 448);
+  EXPECT_EQ(game.gluttle.next_dir, STAND);
+  EXPECT_EQ(game.ghosts[2].x, 10 * TILE_SIZE - 1) << "back in the pen, one step taken";
+  EXPECT_EQ(game.ghosts[2].y, 10 * TILE_SIZE);
+
+  EXPECT_EQ(game.player_name, "Zo\u00eb");
+  EXPECT_EQ(game.shake_timer, 12);
+  EXPECT_EQ(game.last_respawn_time, 777);
+  EXPECT_FALSE(game.screen_shake_enabled);
+  EXPECT_FALSE(game.sound_enabled);
+  EXPECT_EQ(game.user_guess, "WO");
+  EXPECT_EQ(game.puzzle_start_time, 5);
+  EXPECT_EQ(game.reward_start_time, 6);
+}
+
+TEST(Frame, ResizeTakesEffectInTheSameFrameAndMovesNothing) {
+  for (GameState state : {GameState::MENU, GameState::NAME_INPUT, GameState::GAMEOVER}) {
+    Game game = test_game();
+    game.game_state = state;
+    update(game, 100, {resize_event(800, 500)});
+    EXPECT_EQ(game.WIDTH, 800);
+    EXPECT_EQ(game.HEIGHT, 500);
+    EXPECT_EQ(game.OFFSET_X, 134);
+    EXPECT_EQ(game.game_state, state);
+    EXPECT_EQ(game.gluttle.x, 252);
+  }
+  Game game = test_game();
+  update(game, 100, {resize_event(531, 100), resize_event(1, 1)});
+  EXPECT_EQ(game.OFFSET_X, -266);
+}
+
+TEST(Frame, CloseStopsTheFrameAndIgnoresWhatFollows) {
+  Game game = test_game();
+  game.game_state = GameState::NAME_INPUT;
+  game.player_name = "Ada";
+  const bool running = update(
+      game, 100, {typed('b'), {Event::Kind::CLOSE, 0, 0, {}}, key_event(SDLK_RETURN)});
+  EXPECT_FALSE(running);
+  EXPECT_EQ(game.player_name, "Adab");
+  EXPECT_EQ(game.game_state, GameState::NAME_INPUT);
+  EXPECT_TRUE(update(game, 116, {}));
+}
+
+// The maze is placed by the window width, but positions stay in maze pixels: a narrow window
+// must not throw the avatar anywhere the bounds rule would not put it.
+TEST(Frame, NarrowWindowLeavesTheAvatarWhereTheMazeStopsIt) {
+  Game game = test_game();
+  start_game(game);
+  update(game, 2000, {resize_event(300, 720)});
+  game.gluttle = Gluttle(15 * TILE_SIZE, 10 * TILE_SIZE);
+  update(game, 2016, {key_event(SDLK_RIGHT)});
+  run_frames(game, 100);
+  EXPECT_EQ(game.gluttle.x, 18 * TILE_SIZE);
+  EXPECT_EQ(game.gluttle.y, 10 * TILE_SIZE);
+}
+
+// A long game of random steering: whatever the keys, no actor enters a wall, leaves the grid or
+// reaches the closed pockets, the avatar only ever stands on whole cells, and chasers never stop.
+TEST(Frame, RandomSteeringKeepsEveryActorOnOpenFloor) {
+  Game game = test_game();
+  start_game(game);
+  std::mt19937 keys(99);
+  const SDL_Keycode steering[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN, SDLK_a, SDLK_q};
+  auto on_floor = [&](int x, int y) {
+    // Every cell the box overlaps must be enterable.
+    for (int px : {x, x + TILE_SIZE - 1}) {
+      for (int py : {y, y + TILE_SIZE - 1}) {
+        if (!is_enterable(game.MAP, cell_of(px, py))) return false;
+      }
+    }
+    return true;
+  };
+  auto in_pocket = [](int x, int y) {
+    const GridCell c = cell_of(x, y);
+    return (c.row == 8 || c.row == 12) && (c.column <= 2 || c.column >= 16);
+  };
+  for (int frame = 0; frame < 20000; ++frame) {
+    std::vector<Event> events;
+    if (keys() % 20 == 0) events.push_back(key_event(steering[keys() % 6]));
+    update(game, game.current_time + 16, events);
+    const Gluttle& g = game.gluttle;
+    ASSERT_TRUE(on_floor(g.x, g.y)) << "avatar at " << g.x << ", " << g.y;
+    ASSERT_FALSE(in_pocket(g.x, g.y));
+    ASSERT_EQ(g.x % 2, 0);
+    ASSERT_EQ(g.y % 2, 0);
+    if (g.dir == STAND) {
+      ASSERT_TRUE(g.x % TILE_SIZE == 0 && g.y % TILE_SIZE == 0);
+    }
+    for (const Ghost& ghost : game.ghosts) {
+      ASSERT_TRUE(on_floor(ghost.x, ghost.y)) << ghost.ghost_type << " at " << ghost.x << ", "
+                                              << ghost.y << " frame " << frame;
+      ASSERT_FALSE(in_pocket(ghost.x, ghost.y));
+      ASSERT_NE(ghost.dir, STAND);
+    }
+  }
+}

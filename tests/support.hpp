@@ -1,0 +1,57 @@
+#pragma once
+
+// Small builders shared by the tests: a seeded game, scripted key presses, and pixel reads.
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "draw/palette.hpp"
+#include "shell/events.hpp"
+#include "shell/frame.hpp"
+#include "shell/game.hpp"
+
+inline Game test_game() { return make_game(12345, 0); }
+
+inline Event key_event(SDL_Keycode key, std::string text = "") {
+  return {Event::Kind::KEY, 0, 0, {key, std::move(text)}};
+}
+
+// A letter key as a player types it: its key code together with the text it types.
+inline Event typed(char letter) { return key_event(SDLK_a + (letter - 'a'), std::string(1, letter)); }
+
+inline Event resize_event(int width, int height) { return {Event::Kind::RESIZE, width, height, {}}; }
+
+// Runs `count` frames with no events, advancing the clock by 16 ms each.
+inline void run_frames(Game& game, int count) {
+  for (int i = 0; i < count; ++i) update(game, game.current_time + 16, {});
+}
+
+// Enter, a name, Enter: a game has begun in PLAYING, with the given clock reading.
+inline void start_game(Game& game, std::int64_t now = 1000) {
+  update(game, now, {key_event(SDLK_RETURN), typed('a'), key_event(SDLK_RETURN)});
+}
+
+struct SurfaceFree {
+  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+inline Surface make_surface(int width, int height) {
+  return Surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+}
+
+inline Color pixel_at(const SDL_Surface* s, int x, int y) {
+  const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+  const std::uint32_t value = reinterpret_cast<const std::uint32_t*>(row)[x];
+  std::uint8_t r = 0, g = 0, b = 0;
+  SDL_GetRGB(value, s->format, &r, &g, &b);
+  return {r, g, b};
+}
+
+inline std::ostream& operator<<(std::ostream& out, const Color& c) {
+  return out << "rgb(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
