@@ -1,0 +1,83 @@
+# Helpers for end-to-end tests: a private Xvfb, the game started in a scratch directory, pixel
+# probes on screenshots of its window. Source it, then call start_xvfb and start_game.
+
+set -euo pipefail
+
+E2E_TMP=$(mktemp -d)
+XVFB_PID=""
+GAME_PID=""
+WID=""
+
+cleanup() {
+  [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  wait 2>/dev/null || true
+  rm -rf "$E2E_TMP"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -f "$E2E_TMP/stderr" ] && sed 's/^/  game stderr: /' "$E2E_TMP/stderr" >&2
+  exit 1
+}
+
+# A display of its own: Xvfb picks a free number and writes it to a file.
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$E2E_TMP/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+}
+
+# start_game BINARY: runs it in the scratch directory and waits for its window.
+start_game() {
+  mkdir -p "$E2E_TMP/run"
+  (cd "$E2E_TMP/run" && exec env SDL_AUDIODRIVER=dummy "$1" 2>"$E2E_TMP/stderr") &
+  GAME_PID=$!
+  WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gluttle: Vexilune$' | head -n1) ||
+    fail "the window did not appear"
+}
+
+shoot() { import -window "$WID" "$E2E_TMP/shot.png"; }
+
+# pixel X Y: the colour of a window pixel in the last screenshot, as "R,G,B".
+pixel() {
+  convert "$E2E_TMP/shot.png" -crop "1x1+$1+$2" -depth 8 txt:- |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -n1
+}
+
+# expect_pixel X Y R,G,B WHAT: checks the last screenshot.
+expect_pixel() {
+  local got
+  got=$(pixel "$1" "$2")
+  [ "$got" = "$3" ] || fail "$4: pixel ($1, $2) is $got, expected $3"
+}
+
+# wait_for_pixel X Y R,G,B WHAT: takes screenshots until the pixel shows the colour.
+wait_for_pixel() {
+  for _ in $(seq 100); do
+    shoot
+    [ "$(pixel "$1" "$2")" = "$3" ] && return 0
+    sleep 0.1
+  done
+  fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), expected $3"
+}
+
+# close_game: closes the window as a desktop would and returns the game's exit status.
+close_game() {
+  "$CLOSE_WINDOW" "$WID"
+  local status=0
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end when its window was closed"
+  wait "$GAME_PID" || status=$?
+  GAME_PID=""
+  return "$status"
+}

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A player's first game: menu, name, play, a resize, and closing the window.
+#   play_test.sh GLUTTLE_BINARY CLOSE_WINDOW_HELPER
+source "$(dirname "$0")/lib.sh"
+GAME=$(realpath "$1")
+CLOSE_WINDOW=$(realpath "$2")
+
+BLACK=10,10,15 BLUE=30,144,255 WHITE=255,255,255 YELLOW=255,223,0
+
+start_xvfb
+start_game "$GAME"
+
+[ "$(xdotool getwindowname "$WID")" = "Gluttle: Vexilune" ] || fail "caption"
+xdotool getwindowgeometry "$WID" | grep -q 'Geometry: 600x720' ||
+  fail "window size: $(xdotool getwindowgeometry "$WID")"
+
+# The menu takes no steering: Left there moves nothing.
+xdotool key Left
+wait_for_pixel 34 50 "$BLUE" "wall outline of cell (0, 0)"
+expect_pixel 104 92 "$WHITE" "dot of cell (2, 1)"
+expect_pixel 300 512 "$YELLOW" "avatar at its start cell"
+
+xdotool key Return
+xdotool type --delay 30 'Ada7'
+xdotool key Return Left
+
+# Left runs along row 16 to the wall of column 0 and stops on cell (1, 16).
+wait_for_pixel 76 512 "$YELLOW" "avatar stopped at cell (1, 16)"
+expect_pixel 300 512 "$BLACK" "start cell left behind"
+sleep 0.5
+shoot
+expect_pixel 76 512 "$YELLOW" "avatar still on cell (1, 16)"
+expect_pixel 74 512 "$YELLOW" "avatar standing exactly on the cell"
+
+xdotool windowsize "$WID" 800 720
+wait_for_pixel 134 50 "$BLUE" "wall outline after widening to 800"
+expect_pixel 34 50 "$BLACK" "old wall position after widening"
+expect_pixel 176 512 "$YELLOW" "avatar re-centred with the maze"
+
+status=0
+close_game || status=$?
+[ "$status" -eq 0 ] || fail "exit status $status after closing the window"
+[ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"
+[ ! -e "$E2E_TMP/run/highscores.json" ] || fail "closing mid-game wrote a high score"
+echo "e2e play: 1 passed, 0 failed"
