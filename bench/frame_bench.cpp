@@ -1,9 +1,9 @@
 // The cost of one whole frame (update and draw) at the start size, in each state that can be
 // reached so far. The window surface is replaced by an offscreen one of the same format.
 
-#include <memory>
-
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 #include "shell/frame.hpp"
 #include "shell/game.hpp"

@@ -2,12 +2,12 @@
 
 // Small builders shared by the tests: a seeded game, scripted key presses, and pixel reads.
 
+#include <SDL2/SDL.h>
+
 #include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
-
-#include <SDL2/SDL.h>
 
 #include "draw/palette.hpp"
 #include "shell/events.hpp"
@@ -21,9 +21,13 @@ inline Event key_event(SDL_Keycode key, std::string text = "") {
 }
 
 // A letter key as a player types it: its key code together with the text it types.
-inline Event typed(char letter) { return key_event(SDLK_a + (letter - 'a'), std::string(1, letter)); }
+inline Event typed(char letter) {
+  return key_event(SDLK_a + (letter - 'a'), std::string(1, letter));
+}
 
-inline Event resize_event(int width, int height) { return {Event::Kind::RESIZE, width, height, {}}; }
+inline Event resize_event(int width, int height) {
+  return {Event::Kind::RESIZE, width, height, {}};
+}
 
 // Runs `count` frames with no events, advancing the clock by 16 ms each.
 inline void run_frames(Game& game, int count) {

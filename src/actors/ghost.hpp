@@ -1,9 +1,9 @@
 #pragma once
 
+#include <SDL2/SDL.h>
+
 #include <array>
 #include <string>
-
-#include <SDL2/SDL.h>
 
 #include "actors/gluttle.hpp"
 #include "draw/palette.hpp"

@@ -3,10 +3,10 @@
 // The small drawing kit every subsystem paints with. All shapes clip to the surface, so
 // positions may lie partly or wholly off-screen (a narrow window gives a negative maze origin).
 
-#include <string_view>
-
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+
+#include <string_view>
 
 #include "draw/palette.hpp"
 

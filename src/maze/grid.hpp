@@ -1,9 +1,9 @@
 #pragma once
 
+#include <SDL2/SDL.h>
+
 #include <array>
 #include <cstdint>
-
-#include <SDL2/SDL.h>
 
 enum TileCode : std::uint8_t {
   TILE_DOT = 0,

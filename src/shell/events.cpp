@@ -9,9 +9,7 @@ std::vector<Event> translate_events(const std::vector<SDL_Event>& raw) {
     const Pending previous = pending;
     pending = Pending::NONE;
     switch (e.type) {
-      case SDL_QUIT:
-        events.push_back({Event::Kind::CLOSE, 0, 0, {}});
-        break;
+      case SDL_QUIT: events.push_back({Event::Kind::CLOSE, 0, 0, {}}); break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
           events.push_back({Event::Kind::RESIZE, e.window.data1, e.window.data2, {}});

@@ -2,11 +2,11 @@
 
 // What a frame receives from the window system, already reduced to what the game handles.
 
-#include <string>
-#include <vector>
-
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keycode.h>
+
+#include <string>
+#include <vector>
 
 struct KeyPress {
   SDL_Keycode key = SDLK_UNKNOWN;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <SDL2/SDL_ttf.h>
+
 #include <memory>
 #include <string>
-
-#include <SDL2/SDL_ttf.h>
 
 struct FontCloser {
   void operator()(TTF_Font* f) const { TTF_CloseFont(f); }

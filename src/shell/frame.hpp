@@ -1,9 +1,9 @@
 #pragma once
 
+#include <SDL2/SDL.h>
+
 #include <cstdint>
 #include <vector>
-
-#include <SDL2/SDL.h>
 
 #include "shell/events.hpp"
 #include "shell/game.hpp"

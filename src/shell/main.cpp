@@ -2,6 +2,9 @@
 // events and paces frames. Everything the game decides happens in update(); everything it shows
 // is painted by draw().
 
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -9,9 +12,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include "shell/events.hpp"
 #include "shell/fonts.hpp"

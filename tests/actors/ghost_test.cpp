@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "actors/ghost.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -75,19 +75,19 @@ TEST(Ghost, TargetCells) {
   const Case cases[] = {
       {"red", {5, 5}, avatar_at(3, 4, LEFT), {3, 4}},
       {"pink", {5, 5}, avatar_at(3, 4, LEFT), {1, 4}},
-      {"pink", {5, 5}, avatar_at(9, 16), {9, 16}},         // standing: its own cell
-      {"pink", {5, 5}, avatar_at(1, 1, UP), {1, -1}},      // never clipped to the grid
+      {"pink", {5, 5}, avatar_at(9, 16), {9, 16}},     // standing: its own cell
+      {"pink", {5, 5}, avatar_at(1, 1, UP), {1, -1}},  // never clipped to the grid
       {"pink", {5, 5}, avatar_at(17, 10, RIGHT), {19, 10}},
       {"blue", {5, 5}, avatar_at(3, 4, DOWN), {3, 3}},
       {"blue", {5, 5}, avatar_at(9, 16), {9, 16}},
-      {"orange", {5, 6}, avatar_at(9, 8), {1, 18}},        // 4 and 2 away: about 4.47, near
-      {"orange", {6, 4}, avatar_at(9, 8), {9, 8}},         // 3 and 4 away: exactly 5, far
-      {"orange", {9, 10}, avatar_at(9, 16), {9, 16}},      // 6 away
+      {"orange", {5, 6}, avatar_at(9, 8), {1, 18}},    // 4 and 2 away: about 4.47, near
+      {"orange", {6, 4}, avatar_at(9, 8), {9, 8}},     // 3 and 4 away: exactly 5, far
+      {"orange", {9, 10}, avatar_at(9, 16), {9, 16}},  // 6 away
   };
   for (const Case& c : cases) {
     const Ghost ghost = ghost_of(c.type, c.own.column, c.own.row, UP);
-    EXPECT_EQ(ghost.target(c.own, c.avatar), c.target) << c.type << " at (" << c.own.column
-                                                        << ", " << c.own.row << ")";
+    EXPECT_EQ(ghost.target(c.own, c.avatar), c.target)
+        << c.type << " at (" << c.own.column << ", " << c.own.row << ")";
   }
 }
 
@@ -108,8 +108,8 @@ TEST(Ghost, TiesGoToTheEarlierDirection) {
   for (const Case& c : cases) {
     Ghost ghost = ghost_of("red", 5, 5, c.heading);
     ghost.update(avatar_at(c.avatar.column, c.avatar.row), grid);
-    EXPECT_EQ(ghost.dir, c.chosen) << "avatar at (" << c.avatar.column << ", " << c.avatar.row
-                                   << ")";
+    EXPECT_EQ(ghost.dir, c.chosen)
+        << "avatar at (" << c.avatar.column << ", " << c.avatar.row << ")";
   }
 }
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "actors/gluttle.hpp"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -47,7 +47,8 @@ TEST(Gluttle, SteeringKeysSetOnlyTheWish) {
     EXPECT_EQ(g.x, 252);
   }
   Gluttle g = at_cell(9, 16);
-  for (SDL_Keycode key : {SDLK_q, SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_UNKNOWN}) steer(g, key);
+  for (SDL_Keycode key : {SDLK_q, SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN, SDLK_UNKNOWN})
+    steer(g, key);
   EXPECT_EQ(g.next_dir, STAND);
 }
 

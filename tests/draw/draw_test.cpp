@@ -1,6 +1,7 @@
+#include "draw/draw.hpp"
+
 #include <gtest/gtest.h>
 
-#include "draw/draw.hpp"
 #include "support.hpp"
 
 TEST(FloorDiv, RoundsTowardNegativeInfinity) {

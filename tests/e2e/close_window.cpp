@@ -3,10 +3,10 @@
 // which no desktop does to a running program.)
 //   close_window WINDOW_ID
 
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
-
-#include <X11/Xlib.h>
 
 int main(int argc, char** argv) {
   if (argc != 2) {

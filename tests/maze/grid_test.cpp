@@ -1,10 +1,10 @@
-#include <map>
-#include <queue>
-#include <set>
+#include "maze/grid.hpp"
 
 #include <gtest/gtest.h>
 
-#include "maze/grid.hpp"
+#include <map>
+#include <queue>
+#include <set>
 
 namespace {
 
@@ -84,9 +84,9 @@ TEST(Grid, BoundsRule) {
     bool enterable;
   };
   const Case cases[] = {
-      {{0, 10}, true},    {{18, 10}, true},  {{-1, 10}, false}, {{19, 10}, false},
-      {{9, -1}, false},   {{9, 20}, false},  {{0, 0}, false},   {{9, 16}, true},
-      {{2, 1}, true},     {{4, 1}, true},    {{1, 1}, true},    {{-100, -100}, false},
+      {{0, 10}, true},  {{18, 10}, true}, {{-1, 10}, false}, {{19, 10}, false},
+      {{9, -1}, false}, {{9, 20}, false}, {{0, 0}, false},   {{9, 16}, true},
+      {{2, 1}, true},   {{4, 1}, true},   {{1, 1}, true},    {{-100, -100}, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_enterable(MAP_TEMPLATE, c.cell), c.enterable)
@@ -95,7 +95,7 @@ TEST(Grid, BoundsRule) {
 }
 
 TEST(Grid, OffsetXRoundsTowardNegativeInfinity) {
-  const std::pair<int, int> cases[] = {{600, 34}, {601, 34}, {532, 0}, {533, 0},
+  const std::pair<int, int> cases[] = {{600, 34}, {601, 34},  {532, 0},   {533, 0},
                                        {531, -1}, {500, -16}, {800, 134}, {1, -266}};
   for (auto [width, offset] : cases) EXPECT_EQ(offset_x_for_width(width), offset) << width;
 }

@@ -1,8 +1,8 @@
-#include <cstring>
+#include "shell/events.hpp"
 
 #include <gtest/gtest.h>
 
-#include "shell/events.hpp"
+#include <cstring>
 
 namespace {
 
@@ -46,13 +46,17 @@ SDL_Event of_type(Uint32 type) {
 
 TEST(TranslateEvents, PairsEachPressWithItsTextAndDropsRepeats) {
   const std::vector<Event> events = translate_events({
-      key_down(SDLK_a), text_input("a"),        // a letter and its text
-      key_up(SDLK_a),                           // releases are ignored
-      key_down(SDLK_RETURN),                    // types nothing
-      key_down(SDLK_b), text_input("b"),
-      key_down(SDLK_b, true), text_input("b"),  // auto-repeat: dropped with its text
-      text_input("\u00eb"),                     // composed: text with no key-down
-      key_down(SDLK_LSHIFT), key_up(SDLK_LSHIFT),
+      key_down(SDLK_a),
+      text_input("a"),        // a letter and its text
+      key_up(SDLK_a),         // releases are ignored
+      key_down(SDLK_RETURN),  // types nothing
+      key_down(SDLK_b),
+      text_input("b"),
+      key_down(SDLK_b, true),
+      text_input("b"),       // auto-repeat: dropped with its text
+      text_input("\u00eb"),  // composed: text with no key-down
+      key_down(SDLK_LSHIFT),
+      key_up(SDLK_LSHIFT),
       of_type(SDL_MOUSEMOTION),
   });
   ASSERT_EQ(events.size(), 5u);
@@ -80,7 +84,8 @@ TEST(TranslateEvents, CloseAndResizeKeepTheirPlaceInTheOrder) {
       window_event(SDL_WINDOWEVENT_FOCUS_GAINED, 0, 0),
       key_down(SDLK_RETURN),
       of_type(SDL_QUIT),
-      key_down(SDLK_x), text_input("x"),
+      key_down(SDLK_x),
+      text_input("x"),
   });
   ASSERT_EQ(events.size(), 4u);
   EXPECT_EQ(events[0].kind, Event::Kind::RESIZE);

@@ -1,7 +1,8 @@
+#include "shell/fonts.hpp"
+
 #include <gtest/gtest.h>
 
 #include "draw/draw.hpp"
-#include "shell/fonts.hpp"
 #include "support.hpp"
 
 namespace {
@@ -21,8 +22,8 @@ TEST_F(FontsTest, BothGameFontsOpenInBoldAtTheirSizes) {
   ASSERT_TRUE(fonts.title_font) << error;
   for (TTF_Font* f : {fonts.font.get(), fonts.title_font.get()}) {
     const std::string style = TTF_FontFaceStyleName(f) ? TTF_FontFaceStyleName(f) : "";
-    const bool bold = style.find("Bold") != std::string::npos ||
-                      (TTF_GetFontStyle(f) & TTF_STYLE_BOLD) != 0;
+    const bool bold =
+        style.find("Bold") != std::string::npos || (TTF_GetFontStyle(f) & TTF_STYLE_BOLD) != 0;
     EXPECT_TRUE(bold) << TTF_FontFaceFamilyName(f) << " " << style;
   }
   EXPECT_TRUE(TTF_FontFaceIsFixedWidth(fonts.font.get())) << "Courier is a typewriter face";

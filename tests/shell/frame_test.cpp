@@ -1,6 +1,6 @@
-#include <random>
-
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "support.hpp"
 
@@ -112,8 +112,8 @@ TEST(Frame, CloseStopsTheFrameAndIgnoresWhatFollows) {
   Game game = test_game();
   game.game_state = GameState::NAME_INPUT;
   game.player_name = "Ada";
-  const bool running = update(
-      game, 100, {typed('b'), {Event::Kind::CLOSE, 0, 0, {}}, key_event(SDLK_RETURN)});
+  const bool running =
+      update(game, 100, {typed('b'), {Event::Kind::CLOSE, 0, 0, {}}, key_event(SDLK_RETURN)});
   EXPECT_FALSE(running);
   EXPECT_EQ(game.player_name, "Adab");
   EXPECT_EQ(game.game_state, GameState::NAME_INPUT);
@@ -166,8 +166,8 @@ TEST(Frame, RandomSteeringKeepsEveryActorOnOpenFloor) {
       ASSERT_TRUE(g.x % TILE_SIZE == 0 && g.y % TILE_SIZE == 0);
     }
     for (const Ghost& ghost : game.ghosts) {
-      ASSERT_TRUE(on_floor(ghost.x, ghost.y)) << ghost.ghost_type << " at " << ghost.x << ", "
-                                              << ghost.y << " frame " << frame;
+      ASSERT_TRUE(on_floor(ghost.x, ghost.y))
+          << ghost.ghost_type << " at " << ghost.x << ", " << ghost.y << " frame " << frame;
       ASSERT_FALSE(in_pocket(ghost.x, ghost.y));
       ASSERT_NE(ghost.dir, STAND);
     }

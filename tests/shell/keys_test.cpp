@@ -1,6 +1,7 @@
+#include "shell/keys.hpp"
+
 #include <gtest/gtest.h>
 
-#include "shell/keys.hpp"
 #include "support.hpp"
 
 namespace {
@@ -43,9 +44,13 @@ TEST(NameEntry, TakesLettersAndDigitsOfAnyScriptAndRefusesTheRest) {
       {"mixed letters and punctuation", "a", {SDLK_UNKNOWN, "b!"}, "a"},
       {"tenth character", "abcdefghi", {SDLK_j, "j"}, "abcdefghij"},
       {"eleventh character", "abcdefghij", {SDLK_k, "k"}, "abcdefghij"},
-      {"ten code points in more bytes", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
-       {SDLK_UNKNOWN, "\u00e9"}, "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
-      {"a two-letter commit that would make eleven", "abcdefghi", {SDLK_UNKNOWN, "xy"},
+      {"ten code points in more bytes",
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9",
+       {SDLK_UNKNOWN, "\u00e9"},
+       "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9"},
+      {"a two-letter commit that would make eleven",
+       "abcdefghi",
+       {SDLK_UNKNOWN, "xy"},
        "abcdefghi"},
       {"a two-letter commit that fits", "abc", {SDLK_UNKNOWN, "xy"}, "abcxy"},
       {"backspace", "abc", {SDLK_BACKSPACE, ""}, "ab"},
@@ -107,8 +112,8 @@ TEST(MenuKeys, EnterOpensNameEntryAndSAndMFlipTheSettings) {
 }
 
 TEST(Keys, SettingsChangeOnlyInTheMenu) {
-  for (GameState state : {GameState::NAME_INPUT, GameState::PLAYING, GameState::GAMEOVER,
-                          GameState::VICTORY}) {
+  for (GameState state :
+       {GameState::NAME_INPUT, GameState::PLAYING, GameState::GAMEOVER, GameState::VICTORY}) {
     Game game = in_state(state);
     handle_key(game, {SDLK_s, "s"});
     handle_key(game, {SDLK_m, "m"});

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Start-up without what the game cannot run without: one line on stderr naming it, status 1.
+#   startup_test.sh GLUTTLE_BINARY
+source "$(dirname "$0")/lib.sh"
+GAME=$(realpath "$1")
+
+# expect_refusal WHAT PATTERN ENV...: runs the game with the environment changes given.
+expect_refusal() {
+  local what=$1 pattern=$2 status=0
+  shift 2
+  (cd "$E2E_TMP" && timeout 20 env "$@" SDL_AUDIODRIVER=dummy "$GAME" 2>"$E2E_TMP/stderr") ||
+    status=$?
+  [ "$status" -eq 1 ] || fail "$what: exit status $status, expected 1"
+  grep -q "$pattern" "$E2E_TMP/stderr" || fail "$what: no line matching '$pattern' on stderr"
+  [ "$(grep -c '^gluttle:' "$E2E_TMP/stderr")" -eq 1 ] || fail "$what: expected one line of ours"
+}
+
+expect_refusal "no display" '^gluttle: no display' -u DISPLAY -u WAYLAND_DISPLAY
+
+start_xvfb
+cat >"$E2E_TMP/no-fonts.conf" <<CONF
+<?xml version="1.0"?>
+<fontconfig><dir>$E2E_TMP/no-such-dir</dir><cachedir>$E2E_TMP/fc-cache</cachedir></fontconfig>
+CONF
+expect_refusal "no font" '^gluttle: no font file found for "Courier" bold' \
+  FONTCONFIG_FILE="$E2E_TMP/no-fonts.conf"
+echo "e2e startup: 2 passed, 0 failed"
