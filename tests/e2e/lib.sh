@@ -41,6 +41,14 @@ start_game() {
   GAME_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gluttle: Vexilune$' | head -n1) ||
     fail "the window did not appear"
+  # Keys sent before the window holds the focus are lost, and a loaded machine can be slow to
+  # give it; so can the first frame be.
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ] && break
+    sleep 0.1
+  done
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ] || fail "the window never got the focus"
+  wait_for_pixel 34 60 30,144,255 "first frame drawn"
 }
 
 shoot() { import -window "$WID" "$E2E_TMP/shot.png"; }

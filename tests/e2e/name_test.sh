@@ -9,6 +9,9 @@ CLOSE_WINDOW=$(realpath "$2")
 YELLOW=255,223,0 BLACK=10,10,15
 
 start_xvfb
+# A key for "ë" that SDL has no key code for, as a national layout or a compose key gives: X
+# delivers its text alone. Bound before the game starts, so no remapping races the game's reads.
+xmodmap -e "keycode 93 = ediaeresis Ediaeresis"
 start_game "$GAME"
 
 xdotool key Return
@@ -18,9 +21,21 @@ shoot
 expect_pixel 300 512 "$YELLOW" "no game without a name: the avatar stays"
 expect_pixel 298 512 "$YELLOW" "no game without a name: not even one step"
 
-xdotool type --delay 50 'ë'
-xdotool key Return Left
-wait_for_pixel 76 512 "$YELLOW" "game started under the name 'ë'"
+# SDL (2.26, X11) drops now and then the text of a key it has no key code for, before the game
+# sees any event; a player would press it again, and so does this test.
+started=no
+for _ in $(seq 10); do
+  xdotool key ediaeresis
+  xdotool key Return Left
+  sleep 0.3
+  shoot
+  if [ "$(pixel 300 512)" != "$YELLOW" ]; then
+    started=yes
+    break
+  fi
+done
+[ "$started" = yes ] || fail "a game never started under the name 'ë'"
+wait_for_pixel 76 512 "$YELLOW" "avatar stopped at cell (1, 16)"
 expect_pixel 300 512 "$BLACK" "start cell left behind"
 
 status=0

@@ -33,8 +33,9 @@ expect_pixel 76 512 "$YELLOW" "avatar still on cell (1, 16)"
 expect_pixel 74 512 "$YELLOW" "avatar standing exactly on the cell"
 
 xdotool windowsize "$WID" 800 720
-wait_for_pixel 134 50 "$BLUE" "wall outline after widening to 800"
-expect_pixel 34 50 "$BLACK" "old wall position after widening"
+# Probes below the top row's outline, which spans the whole maze in either layout.
+wait_for_pixel 134 60 "$BLUE" "left wall outline after widening to 800"
+expect_pixel 34 60 "$BLACK" "old left wall position after widening"
 expect_pixel 176 512 "$YELLOW" "avatar re-centred with the maze"
 
 status=0

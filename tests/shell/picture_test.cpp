@@ -75,7 +75,8 @@ TEST(Picture, ResizedWindowRecentresTheMazeInTheSameFrame) {
   update(game, 100, {resize_event(800, 720)});
   const Surface s = draw_frame(game);
   EXPECT_EQ(pixel_at(s.get(), 134, 50), BLUE);
-  EXPECT_EQ(pixel_at(s.get(), 34, 50), BLACK);
+  EXPECT_EQ(pixel_at(s.get(), 134, 60), BLUE);
+  EXPECT_EQ(pixel_at(s.get(), 34, 60), BLACK);
   EXPECT_EQ(pixel_at(s.get(), 400, 512), YELLOW);
 }
 
