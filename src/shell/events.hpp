@@ -23,5 +23,6 @@ struct Event {
 
 // Pairs each key-down with the text input that SDL sends right after it, drops auto-repeats and
 // their text, and turns text that arrives on its own (compose keys, input methods) into a press
-// with no key code. Everything the game does not handle is left out.
+// with no key code; text SDL cut into pieces is joined again. Everything the game does not
+// handle is left out.
 std::vector<Event> translate_events(const std::vector<SDL_Event>& raw);

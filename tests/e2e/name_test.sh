@@ -19,7 +19,8 @@ xdotool key Escape space period shift+1 F1 Tab Return Left
 sleep 0.5
 shoot
 expect_pixel 300 512 "$YELLOW" "no game without a name: the avatar stays"
-expect_pixel 298 512 "$YELLOW" "no game without a name: not even one step"
+expect_pixel 312 512 "$YELLOW" "no game without a name: not even one step (disc's right edge)"
+expect_pixel 313 512 "$BLACK" "no game without a name: not even one step (beyond the disc)"
 
 # SDL (2.26, X11) drops now and then the text of a key it has no key code for, before the game
 # sees any event; a player would press it again, and so does this test.

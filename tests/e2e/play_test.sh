@@ -30,7 +30,8 @@ expect_pixel 300 512 "$BLACK" "start cell left behind"
 sleep 0.5
 shoot
 expect_pixel 76 512 "$YELLOW" "avatar still on cell (1, 16)"
-expect_pixel 74 512 "$YELLOW" "avatar standing exactly on the cell"
+expect_pixel 88 512 "$YELLOW" "avatar exactly on the cell: the disc's right edge"
+expect_pixel 89 512 "$BLACK" "avatar exactly on the cell: beyond the disc"
 
 xdotool windowsize "$WID" 800 720
 # Probes below the top row's outline, which spans the whole maze in either layout.

@@ -69,12 +69,35 @@ TEST(TranslateEvents, PairsEachPressWithItsTextAndDropsRepeats) {
   }
 }
 
-TEST(TranslateEvents, OnlyTheRepeatsOwnTextIsDropped) {
-  const std::vector<Event> events =
-      translate_events({key_down(SDLK_c, true), text_input("c"), text_input("d")});
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].key.key, SDLK_UNKNOWN);
-  EXPECT_EQ(events[0].key.text, "d");
+TEST(TranslateEvents, TextPairsOnlyWithTheKeyDownRightBeforeIt) {
+  const std::vector<Event> events = translate_events({
+      key_down(SDLK_BACKSPACE), key_up(SDLK_BACKSPACE), text_input("\u00eb"),  // composed after
+      key_down(SDLK_c, true), text_input("c"), text_input("d"),  // only the repeat's own text goes
+  });
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].key.key, SDLK_BACKSPACE);
+  EXPECT_EQ(events[0].key.text, "");
+  EXPECT_EQ(events[1].key.key, SDLK_UNKNOWN);
+  EXPECT_EQ(events[1].key.text, "\u00eb");
+  EXPECT_EQ(events[2].key.key, SDLK_UNKNOWN);
+  EXPECT_EQ(events[2].key.text, "d");
+}
+
+// SDL hands a long input-method commit over in pieces of at most 31 bytes, each cut at a code
+// point; the game sees the commit whole. Short texts in a row stay separate presses.
+TEST(TranslateEvents, JoinsTextThatSdlCutIntoPieces) {
+  const std::string eleven_han =
+      "\u540d\u540d\u540d\u540d\u540d\u540d\u540d\u540d\u540d\u540d\u540d";  // 33 bytes
+  const std::vector<Event> events = translate_events({
+      text_input(eleven_han.substr(0, 30).c_str()),
+      text_input(eleven_han.substr(30).c_str()),
+      text_input("\u00eb"),
+      text_input("\u00eb"),
+  });
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].key.text, eleven_han);
+  EXPECT_EQ(events[1].key.text, "\u00eb");
+  EXPECT_EQ(events[2].key.text, "\u00eb");
 }
 
 TEST(TranslateEvents, CloseAndResizeKeepTheirPlaceInTheOrder) {

@@ -90,8 +90,8 @@ TEST(Picture, OddWindowSizesDrawWhatFits) {
   const Case cases[] = {
       {300, 200, -116 + 5 * 28, 50, BLUE},  // OFFSET_X -116: wall (5, 0) starts at x 24
       {531, 609, 27, 50, BLUE},             // OFFSET_X -1: wall (1, 0) starts at x 27
-      {1, 1, 0, 0, BLACK},
-      {4000, 30, 1734, 29, BLACK},  // the maze lies wholly below the window
+      {1, 1, 0, 0, BLACK},                  // everything but the background lies outside
+      {4000, 80, 1734, 50, BLUE},           // OFFSET_X 1734, the maze cut off at the bottom
   };
   for (const Case& c : cases) {
     Game game = test_game();
