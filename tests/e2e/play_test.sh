@@ -39,6 +39,13 @@ wait_for_pixel 134 60 "$BLUE" "left wall outline after widening to 800"
 expect_pixel 34 60 "$BLACK" "old left wall position after widening"
 expect_pixel 176 512 "$YELLOW" "avatar re-centred with the maze"
 
+# A window shrunk to a single pixel and back: the game goes on and draws at the new size.
+xdotool windowsize "$WID" 1 1
+sleep 0.3
+xdotool windowsize "$WID" 600 720
+wait_for_pixel 34 60 "$BLUE" "left wall outline back at 600 wide"
+expect_pixel 76 512 "$YELLOW" "avatar unmoved by the resizes"
+
 status=0
 close_game || status=$?
 [ "$status" -eq 0 ] || fail "exit status $status after closing the window"
