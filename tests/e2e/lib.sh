@@ -3,6 +3,9 @@
 
 set -euo pipefail
 
+# The game's colours as screenshots show them.
+BLACK=10,10,15 BLUE=30,144,255 WHITE=255,255,255 YELLOW=255,223,0
+
 E2E_TMP=$(mktemp -d)
 XVFB_PID=""
 GAME_PID=""
@@ -48,7 +51,7 @@ start_game() {
     sleep 0.1
   done
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ] || fail "the window never got the focus"
-  wait_for_pixel 34 60 30,144,255 "first frame drawn"
+  wait_for_pixel 34 60 "$BLUE" "first frame drawn"
 }
 
 shoot() { import -window "$WID" "$E2E_TMP/shot.png"; }
@@ -76,16 +79,16 @@ wait_for_pixel() {
   fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), expected $3"
 }
 
-# close_game: closes the window as a desktop would and returns the game's exit status.
+# close_game: closes the window as a desktop would; the game must end with exit status 0.
 close_game() {
   "$CLOSE_WINDOW" "$WID"
-  local status=0
   for _ in $(seq 100); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
   done
   kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end when its window was closed"
+  local status=0
   wait "$GAME_PID" || status=$?
   GAME_PID=""
-  return "$status"
+  [ "$status" -eq 0 ] || fail "exit status $status after closing the window"
 }

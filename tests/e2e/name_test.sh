@@ -6,7 +6,6 @@
 source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
 CLOSE_WINDOW=$(realpath "$2")
-YELLOW=255,223,0 BLACK=10,10,15
 
 start_xvfb
 # A key for "ë" that SDL has no key code for, as a national layout or a compose key gives: X
@@ -39,7 +38,5 @@ done
 wait_for_pixel 76 512 "$YELLOW" "avatar stopped at cell (1, 16)"
 expect_pixel 300 512 "$BLACK" "start cell left behind"
 
-status=0
-close_game || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status after closing the window"
+close_game
 echo "e2e name: 1 passed, 0 failed"

@@ -5,8 +5,6 @@ source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
 CLOSE_WINDOW=$(realpath "$2")
 
-BLACK=10,10,15 BLUE=30,144,255 WHITE=255,255,255 YELLOW=255,223,0
-
 start_xvfb
 start_game "$GAME"
 
@@ -46,9 +44,7 @@ xdotool windowsize "$WID" 600 720
 wait_for_pixel 34 60 "$BLUE" "left wall outline back at 600 wide"
 expect_pixel 76 512 "$YELLOW" "avatar unmoved by the resizes"
 
-status=0
-close_game || status=$?
-[ "$status" -eq 0 ] || fail "exit status $status after closing the window"
+close_game
 [ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"
 [ ! -e "$E2E_TMP/run/highscores.json" ] || fail "closing mid-game wrote a high score"
 echo "e2e play: 1 passed, 0 failed"
