@@ -3,32 +3,47 @@
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <cstdio>
+#include <string>
 
+#include "draw/surface.hpp"
+#include "shell/fonts.hpp"
 #include "shell/frame.hpp"
 #include "shell/game.hpp"
+#include "sound/sound.hpp"
 
 namespace {
 
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
+Event key(SDL_Keycode code, std::string text = "") {
+  return {Event::Kind::KEY, 0, 0, {code, std::move(text)}};
+}
 
-Game game_in(GameState state) {
-  Game game = make_game(1, 0);
-  if (state != GameState::MENU) {
-    update(game, 0, {{Event::Kind::KEY, 0, 0, {SDLK_RETURN, ""}}});
-  }
-  if (state == GameState::PLAYING) {
-    update(game, 16,
-           {{Event::Kind::KEY, 0, 0, {SDLK_a, "a"}}, {Event::Kind::KEY, 0, 0, {SDLK_RETURN, ""}}});
-  }
-  return game;
+Fonts& bench_fonts() {
+  static Fonts fonts = [] {
+    TTF_Init();
+    std::string error;
+    Fonts loaded = load_fonts(error);
+    if (!loaded.loaded()) std::fprintf(stderr, "gluttle_bench: %s\n", error.c_str());
+    return loaded;
+  }();
+  return fonts;
 }
 
 void frame(benchmark::State& state, GameState game_state) {
-  Game game = game_in(game_state);
-  std::unique_ptr<SDL_Surface, SurfaceFree> screen(
+  const Sound silent = make_sound(false);
+  const Outside outside{silent};
+  Game game = make_game(1, 0);
+  if (game_state != GameState::MENU) update(game, 0, {key(SDLK_RETURN)}, outside);
+  if (game_state == GameState::PLAYING) {
+    update(game, 16, {key(SDLK_a, "a"), key(SDLK_RETURN)}, outside);
+  }
+  Fonts& fonts = bench_fonts();
+  if (!fonts.loaded()) {
+    state.SkipWithError("no fonts");
+    return;
+  }
+  // The window surface's format under X11.
+  Surface screen(
       SDL_CreateRGBSurfaceWithFormat(0, START_WIDTH, START_HEIGHT, 32, SDL_PIXELFORMAT_RGB888));
   const SDL_Keycode turns[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN};
   std::int64_t now = 100;
@@ -36,9 +51,9 @@ void frame(benchmark::State& state, GameState game_state) {
   for (auto _ : state) {
     std::vector<Event> events;
     // Steer now and then so the avatar keeps moving through the maze.
-    if (++n % 60 == 0) events.push_back({Event::Kind::KEY, 0, 0, {turns[(n / 60) % 4], ""}});
-    update(game, now += 16, events);
-    draw(game, screen.get());
+    if (++n % 60 == 0) events.push_back(key(turns[(n / 60) % 4]));
+    update(game, now += 16, events, outside);
+    draw(game, screen.get(), fonts);
     benchmark::DoNotOptimize(screen->pixels);
   }
 }

@@ -3,6 +3,7 @@
 // Small builders shared by the tests: a seeded game, scripted key presses, and pixel reads.
 
 #include <SDL2/SDL.h>
+#include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
@@ -10,11 +11,33 @@
 #include <vector>
 
 #include "draw/palette.hpp"
-#include "shell/events.hpp"
+#include "draw/surface.hpp"
+#include "draw/text.hpp"
+#include "input/events.hpp"
+#include "shell/fonts.hpp"
 #include "shell/frame.hpp"
 #include "shell/game.hpp"
+#include "sound/sound.hpp"
 
 inline Game test_game() { return make_game(12345, 0); }
+
+// A frame as the game runs it, with no audio output.
+inline bool step(Game& game, std::int64_t now, const std::vector<Event>& events) {
+  static const Sound silent = make_sound(false);
+  return update(game, now, events, Outside{silent});
+}
+
+// The game's fonts, opened once for the whole test program.
+inline Fonts& test_fonts() {
+  static Fonts fonts = [] {
+    if (TTF_WasInit() == 0) TTF_Init();
+    std::string error;
+    Fonts loaded = load_fonts(error);
+    if (!loaded.loaded()) ADD_FAILURE() << error;
+    return loaded;
+  }();
+  return fonts;
+}
 
 inline Event key_event(SDL_Keycode key, std::string text = "") {
   return {Event::Kind::KEY, 0, 0, {key, std::move(text)}};
@@ -31,21 +54,12 @@ inline Event resize_event(int width, int height) {
 
 // Runs `count` frames with no events, advancing the clock by 16 ms each.
 inline void run_frames(Game& game, int count) {
-  for (int i = 0; i < count; ++i) update(game, game.current_time + 16, {});
+  for (int i = 0; i < count; ++i) step(game, game.current_time + 16, {});
 }
 
 // Enter, a name, Enter: a game has begun in PLAYING, with the given clock reading.
 inline void start_game(Game& game, std::int64_t now = 1000) {
-  update(game, now, {key_event(SDLK_RETURN), typed('a'), key_event(SDLK_RETURN)});
-}
-
-struct SurfaceFree {
-  void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
-
-inline Surface make_surface(int width, int height) {
-  return Surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  step(game, now, {key_event(SDLK_RETURN), typed('a'), key_event(SDLK_RETURN)});
 }
 
 inline Color pixel_at(const SDL_Surface* s, int x, int y) {
@@ -58,4 +72,9 @@ inline Color pixel_at(const SDL_Surface* s, int x, int y) {
 
 inline std::ostream& operator<<(std::ostream& out, const Color& c) {
   return out << "rgb(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+
+inline std::ostream& operator<<(std::ostream& out, GhostType type) {
+  const char* names[] = {"red", "pink", "blue", "orange"};
+  return out << names[static_cast<int>(type)];
 }

@@ -1,16 +1,20 @@
 #include "actors/ghost.hpp"
 
-#include <utility>
-
 #include "draw/draw.hpp"
 
 namespace {
 
-GridCell corner_for(const std::string& ghost_type) {
-  if (ghost_type == "red") return {17, 1};
-  if (ghost_type == "pink") return {1, 1};
-  if (ghost_type == "blue") return {17, 18};
-  return {1, 18};
+constexpr int BODY_SIZE = TILE_SIZE - 4;
+constexpr int EYE_LEFT = 8;
+constexpr int EYE_RIGHT = 20;
+constexpr int EYE_TOP = 8;
+constexpr int EYE_RADIUS = 3;
+
+GridCell corner_for(GhostType ghost_type) {
+  for (const GhostRow& row : GHOST_TABLE) {
+    if (row.type == ghost_type) return row.corner;
+  }
+  return GHOST_TABLE[0].corner;
 }
 
 // Squared distances between whole cells order exactly as the true distances do.
@@ -22,26 +26,25 @@ int squared_distance(GridCell a, GridCell b) {
 
 }  // namespace
 
-Ghost::Ghost(int column, int row, Color color, std::string ghost_type)
+Ghost::Ghost(int column, int row, Color color, GhostType ghost_type)
     : home_x(column),
       home_y(row),
       x(column * TILE_SIZE),
       y(row * TILE_SIZE),
       color(color),
-      ghost_type(std::move(ghost_type)),
-      corner(corner_for(this->ghost_type)) {}
+      ghost_type(ghost_type),
+      corner(corner_for(ghost_type)) {}
 
 GridCell Ghost::target(GridCell own, const Gluttle& gluttle) const {
   const GridCell avatar = gluttle.get_grid_pos();
   const Direction ahead = gluttle.dir;
-  if (ghost_type == "pink") {
-    return {avatar.column + 2 * ahead.dx, avatar.row + 2 * ahead.dy};
-  }
-  if (ghost_type == "blue") {
-    return {avatar.column - ahead.dx, avatar.row - ahead.dy};
-  }
-  if (ghost_type == "orange" && squared_distance(own, avatar) < 5 * 5) {
-    return corner;
+  switch (ghost_type) {
+    case GhostType::RED: return avatar;
+    case GhostType::PINK: return {avatar.column + 2 * ahead.dx, avatar.row + 2 * ahead.dy};
+    case GhostType::BLUE: return {avatar.column - ahead.dx, avatar.row - ahead.dy};
+    case GhostType::ORANGE:
+      if (squared_distance(own, avatar) < ORANGE_SHY_DISTANCE * ORANGE_SHY_DISTANCE) return corner;
+      return avatar;
   }
   return avatar;
 }
@@ -78,14 +81,16 @@ void Ghost::reset_to_corner() {
 void Ghost::draw(SDL_Surface* surface, int left, int top) const {
   const int px = left + x;
   const int py = top + y;
-  const int body = TILE_SIZE - 4;
-  fill_circle(surface, px + TILE_SIZE / 2, py + TILE_SIZE / 2, body / 2, color);
-  fill_rect(surface, px + 2, py + TILE_SIZE / 2, body, body / 2, color);
-  fill_circle(surface, px + 8, py + 8, 3, WHITE);
-  fill_circle(surface, px + 20, py + 8, 3, WHITE);
+  constexpr int inset = (TILE_SIZE - BODY_SIZE) / 2;
+  fill_circle(surface, px + TILE_SIZE / 2, py + TILE_SIZE / 2, BODY_SIZE / 2, color);
+  fill_rect(surface, px + inset, py + TILE_SIZE / 2, BODY_SIZE, BODY_SIZE / 2, color);
+  fill_circle(surface, px + EYE_LEFT, py + EYE_TOP, EYE_RADIUS, WHITE);
+  fill_circle(surface, px + EYE_RIGHT, py + EYE_TOP, EYE_RADIUS, WHITE);
 }
 
-std::array<Ghost, 4> make_ghosts() {
-  return {Ghost(9, 9, RED, "red"), Ghost(8, 10, PINK, "pink"), Ghost(10, 10, CYAN, "blue"),
-          Ghost(9, 10, ORANGE, "orange")};
+std::array<Ghost, GHOST_COUNT> make_ghosts() {
+  const auto made = [](const GhostRow& r) {
+    return Ghost(r.start.column, r.start.row, r.color, r.type);
+  };
+  return {made(GHOST_TABLE[0]), made(GHOST_TABLE[1]), made(GHOST_TABLE[2]), made(GHOST_TABLE[3])};
 }

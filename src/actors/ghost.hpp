@@ -3,24 +3,47 @@
 #include <SDL2/SDL.h>
 
 #include <array>
-#include <string>
 
 #include "actors/gluttle.hpp"
 #include "draw/palette.hpp"
 #include "maze/grid.hpp"
 
+// The target rule a chaser follows; the names say which colour of chaser follows it.
+enum class GhostType { RED, PINK, BLUE, ORANGE };
+
+constexpr int GHOST_COUNT = 4;
+constexpr int GHOST_SPEED = 1;
+// "orange" heads for its corner while the avatar is nearer than this many cells.
+constexpr int ORANGE_SHY_DISTANCE = 5;
+
+// Everything that sets one chaser apart from the others.
+struct GhostRow {
+  GhostType type;
+  GridCell start;
+  Color color;
+  GridCell corner;
+};
+
+// The four chasers, in the order they are updated, drawn and tested for contact.
+constexpr std::array<GhostRow, GHOST_COUNT> GHOST_TABLE = {{
+    {GhostType::RED, {9, 9}, RED, {17, 1}},
+    {GhostType::PINK, {8, 10}, PINK, {1, 1}},
+    {GhostType::BLUE, {10, 10}, CYAN, {17, 18}},  // cyan: blue is the walls' colour
+    {GhostType::ORANGE, {9, 10}, ORANGE, {1, 18}},
+}};
+
 // One of the four chasers. They share a steering rule and differ only in the cell they aim for.
 class Ghost {
  public:
-  Ghost(int column, int row, Color color, std::string ghost_type);
+  Ghost(int column, int row, Color color, GhostType ghost_type);
 
   int home_x;
   int home_y;
   int x;
   int y;
   Color color;
-  std::string ghost_type;  // "red", "pink", "blue" or "orange"
-  int speed = 1;
+  GhostType ghost_type;
+  int speed = GHOST_SPEED;
   Direction dir = UP;
   GridCell corner;
 
@@ -37,5 +60,5 @@ class Ghost {
   void draw(SDL_Surface* surface, int left, int top) const;
 };
 
-// The four chasers of a new game, in the order they are updated, drawn and tested.
-std::array<Ghost, 4> make_ghosts();
+// The four chasers of a new game, in table order.
+std::array<Ghost, GHOST_COUNT> make_ghosts();

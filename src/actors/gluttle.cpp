@@ -21,7 +21,7 @@ void Gluttle::update(const Grid& grid) {
 
 void Gluttle::draw(SDL_Surface* surface, int left, int top) const {
   constexpr int half = TILE_SIZE / 2;
-  fill_circle(surface, left + x + half, top + y + half, half - 2, YELLOW);
+  fill_circle(surface, left + x + half, top + y + half, GLUTTLE_RADIUS, YELLOW);
 }
 
 void steer(Gluttle& gluttle, SDL_Keycode key) {

@@ -4,6 +4,9 @@
 
 #include "maze/grid.hpp"
 
+constexpr int GLUTTLE_SPEED = 2;
+constexpr int GLUTTLE_RADIUS = 12;
+
 // The player's avatar. Positions are maze pixels of the top-left corner of its 28 by 28 box.
 class Gluttle {
  public:
@@ -13,7 +16,7 @@ class Gluttle {
   int y;
   Direction dir = STAND;
   Direction next_dir = STAND;
-  int speed = 2;
+  int speed = GLUTTLE_SPEED;
 
   GridCell get_grid_pos() const;
   bool is_valid_direction(const Grid& grid, Direction d) const;

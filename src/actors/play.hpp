@@ -2,6 +2,6 @@
 
 #include "shell/game.hpp"
 
-// One frame of play: the avatar moves first, then each chaser in list order, given the avatar
-// where it now stands.
-void play_update(Game& game);
+// The moves of one frame of play: the avatar first, then each chaser in list order, given the
+// avatar where it now stands.
+void move_actors(Game& game);

@@ -1,7 +1,5 @@
 #include "draw/draw.hpp"
 
-#include <string>
-
 namespace {
 
 Uint32 map_color(const SDL_Surface* surface, Color color) {
@@ -35,25 +33,4 @@ void outline_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color)
   const SDL_Rect sides[4] = {
       {x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y + 2, 2, h - 4}, {x + w - 2, y + 2, 2, h - 4}};
   SDL_FillRects(surface, sides, 4, pixel);
-}
-
-void draw_text(SDL_Surface* surface, TTF_Font* font, std::string_view text, Color color, int x,
-               int y) {
-  if (text.empty()) return;
-  const std::string owned(text);
-  SDL_Surface* rendered =
-      TTF_RenderUTF8_Blended(font, owned.c_str(), SDL_Color{color.r, color.g, color.b, 255});
-  if (rendered == nullptr) return;
-  SDL_Rect where{x, y, 0, 0};
-  SDL_BlitSurface(rendered, nullptr, surface, &where);
-  SDL_FreeSurface(rendered);
-}
-
-int text_width(TTF_Font* font, std::string_view text) {
-  if (text.empty()) return 0;
-  const std::string owned(text);
-  int w = 0;
-  int h = 0;
-  if (TTF_SizeUTF8(font, owned.c_str(), &w, &h) != 0) return 0;
-  return w;
 }

@@ -4,9 +4,6 @@
 // positions may lie partly or wholly off-screen (a narrow window gives a negative maze origin).
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
-
-#include <string_view>
 
 #include "draw/palette.hpp"
 
@@ -23,11 +20,3 @@ void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color);
 
 // A rectangle outline two pixels wide, lying inside the given rectangle.
 void outline_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color);
-
-// Renders anti-aliased text and blends it with its top-left corner at (x, y). Empty text draws
-// nothing.
-void draw_text(SDL_Surface* surface, TTF_Font* font, std::string_view text, Color color, int x,
-               int y);
-
-// The rendered width of the text in pixels; 0 for empty text or text the font cannot measure.
-int text_width(TTF_Font* font, std::string_view text);

@@ -4,6 +4,10 @@
 
 namespace {
 
+constexpr int DOT_RADIUS = 3;
+constexpr int PUZZLE_RADIUS = 5;  // poison items too
+constexpr int REWARD_RADIUS = 7;
+
 constexpr TileCode D = TILE_DOT;
 constexpr TileCode W = TILE_WALL;
 constexpr TileCode E = TILE_EMPTY;
@@ -59,11 +63,11 @@ void draw_grid(const Grid& grid, SDL_Surface* surface, int left, int top) {
       const int y = top + row * TILE_SIZE;
       switch (grid[row][column]) {
         case TILE_WALL: outline_rect(surface, x, y, TILE_SIZE, TILE_SIZE, BLUE); break;
-        case TILE_DOT: fill_circle(surface, x + half, y + half, 3, WHITE); break;
+        case TILE_DOT: fill_circle(surface, x + half, y + half, DOT_RADIUS, WHITE); break;
         // Puzzle and poison items look the same on purpose: the player cannot tell them apart.
         case TILE_PUZZLE:
-        case TILE_POISON: fill_circle(surface, x + half, y + half, 5, RED); break;
-        case TILE_REWARD: fill_circle(surface, x + half, y + half, 7, GREEN); break;
+        case TILE_POISON: fill_circle(surface, x + half, y + half, PUZZLE_RADIUS, RED); break;
+        case TILE_REWARD: fill_circle(surface, x + half, y + half, REWARD_RADIUS, GREEN); break;
         case TILE_EMPTY: break;
       }
     }

@@ -47,8 +47,9 @@ FontHandle open_bold_font(const std::string& family, int size, std::string& erro
 }
 
 Fonts load_fonts(std::string& error) {
-  Fonts fonts;
-  fonts.font = open_bold_font(FAMILY, 16, error);
-  if (fonts.font) fonts.title_font = open_bold_font(FAMILY, 22, error);
-  return fonts;
+  FontHandle font = open_bold_font(FAMILY, FONT_SIZE, error);
+  if (!font) return {};
+  FontHandle title_font = open_bold_font(FAMILY, TITLE_FONT_SIZE, error);
+  if (!title_font) return {};
+  return Fonts(std::move(font), std::move(title_font));
 }

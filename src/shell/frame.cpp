@@ -2,11 +2,19 @@
 
 #include "actors/play.hpp"
 #include "draw/draw.hpp"
+#include "maze/pickups.hpp"
+#include "shell/hud.hpp"
 #include "shell/keys.hpp"
 
-bool update(Game& game, std::int64_t now, const std::vector<Event>& events) {
-  game.current_time = now;
+namespace {
 
+void play_frame(Game& game) {
+  move_actors(game);
+  take_pickup(game);
+}
+
+// Returns false on a close: nothing queued behind it counts.
+bool handle_events(Game& game, const std::vector<Event>& events) {
   for (const Event& event : events) {
     switch (event.kind) {
       case Event::Kind::CLOSE: return false;
@@ -18,16 +26,41 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events) {
       case Event::Kind::KEY: handle_key(game, event.key); break;
     }
   }
-
-  if (game.game_state == GameState::PLAYING) play_update(game);
   return true;
 }
 
-void draw(const Game& game, SDL_Surface* screen) {
+}  // namespace
+
+bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
+            const Outside& outside) {
+  game.current_time = now;
+  game.tones_asked.clear();
+  game.item_taken = TILE_EMPTY;
+
+  update_shake(game);
+  respawn_item(game);
+  if (!handle_events(game, events)) return false;
+
+  switch (game.game_state) {
+    case GameState::PLAYING: play_frame(game); break;
+    case GameState::WORD_PUZZLE:
+    case GameState::REWARD_CHOICE:
+    case GameState::MENU:
+    case GameState::NAME_INPUT:
+    case GameState::GAMEOVER:
+    case GameState::VICTORY: break;
+  }
+
+  for (const Tone tone : game.tones_asked) play_sound(outside.sound, game.sound_enabled, tone);
+  return true;
+}
+
+void draw(const Game& game, SDL_Surface* screen, Fonts& fonts) {
   fill_rect(screen, 0, 0, screen->w, screen->h, BLACK);
   const int left = game.OFFSET_X + game.shake_x;
   const int top = OFFSET_Y + game.shake_y;
   draw_grid(game.MAP, screen, left, top);
   game.gluttle.draw(screen, left, top);
   for (const Ghost& ghost : game.ghosts) ghost.draw(screen, left, top);
+  draw_hud(game, screen, fonts);
 }

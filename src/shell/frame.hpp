@@ -5,13 +5,20 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/events.hpp"
+#include "draw/text.hpp"
+#include "input/events.hpp"
 #include "shell/game.hpp"
+#include "sound/sound.hpp"
+
+// What a frame reaches beyond the game itself.
+struct Outside {
+  const Sound& sound;
+};
 
 // Everything a frame decides, given the frame's clock reading and the events queued since the
-// previous frame. Returns false when the window was closed: the caller ends the process at once
-// and the rest of the frame is not run.
-bool update(Game& game, std::int64_t now, const std::vector<Event>& events);
+// previous frame, then what it asks of the outside (the tones to play). Returns false when the
+// window was closed: the caller ends the process at once and the rest of the frame is not run.
+bool update(Game& game, std::int64_t now, const std::vector<Event>& events, const Outside& outside);
 
 // Paints the whole frame from scratch; never changes the game.
-void draw(const Game& game, SDL_Surface* screen);
+void draw(const Game& game, SDL_Surface* screen, Fonts& fonts);

@@ -1,12 +1,13 @@
 #pragma once
 
 // The game-wide variables, under the names the rest of the game uses. Data only: the rules that
-// change it live in the subsystems, and nothing here knows about windows or events.
+// change it live in the subsystems, and nothing here knows about windows, audio or files.
 
 #include <array>
 #include <cstdint>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "actors/ghost.hpp"
 #include "actors/gluttle.hpp"
@@ -14,38 +15,53 @@
 
 enum class GameState { MENU, NAME_INPUT, PLAYING, WORD_PUZZLE, REWARD_CHOICE, GAMEOVER, VICTORY };
 
+// The five sound effects, by what they mark.
+enum class Tone { DOT, PUZZLE, REWARD, POISON, HURT };
+constexpr std::size_t TONE_COUNT = 5;
+
 constexpr int START_WIDTH = 600;
 constexpr int START_HEIGHT = 720;
+constexpr int FRAMES_PER_SECOND = 60;
+constexpr int START_LIVES = 3;
 
-struct Game {
-  GameState game_state = GameState::MENU;
+// What every new game starts afresh. The start values stand here once: start-up and
+// reset_game both take them from here.
+struct NewGame {
   int score = 0;
-  int lives = 3;
+  int lives = START_LIVES;
+  bool poison_active = false;
+  std::int64_t poison_expire_time = 0;
+  Grid MAP = MAP_TEMPLATE;
+  Gluttle gluttle{GLUTTLE_START_X, GLUTTLE_START_Y};
+  std::array<Ghost, GHOST_COUNT> ghosts = make_ghosts();
+};
+
+struct Game : NewGame {
+  GameState game_state = GameState::MENU;
   std::string player_name;  // UTF-8, in the case typed
 
   bool screen_shake_enabled = true;
   bool sound_enabled = true;
-  int shake_timer = 0;
-  int shake_x = 0;
+  int shake_timer = 0;  // frames still to shake
+  int shake_x = 0;      // this frame's offsets, set at the top of every frame
   int shake_y = 0;
 
   std::int64_t current_time = 0;  // milliseconds since start-up, read once per frame
   std::string user_guess;
   std::int64_t puzzle_start_time = 0;
   std::int64_t reward_start_time = 0;
-  bool poison_active = false;
-  std::int64_t poison_expire_time = 0;
   std::int64_t last_respawn_time = 0;
 
   int WIDTH = START_WIDTH;
   int HEIGHT = START_HEIGHT;
   int OFFSET_X = offset_x_for_width(START_WIDTH);
 
-  Grid MAP = MAP_TEMPLATE;
-  Gluttle gluttle{GLUTTLE_START_X, GLUTTLE_START_Y};
-  std::array<Ghost, 4> ghosts = make_ghosts();
-
   std::mt19937_64 random;
+
+  // What the rules did this frame that reaches beyond the game; the frame acts on it. Cleared at
+  // the start of every update, and left in place after it for tests to read.
+  std::vector<Tone> tones_asked;     // (out) tones to play, in the order asked
+  TileCode item_taken = TILE_EMPTY;  // (out) the item the avatar took, if any
 };
 
 // The game as start-up leaves it: the menu, the start-up scene, the given seed and start time.

@@ -1,6 +1,6 @@
 #include "shell/keys.hpp"
 
-#include "shell/text.hpp"
+#include "input/text.hpp"
 
 void handle_menu_key(Game& game, const KeyPress& press) {
   switch (press.key) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/events.hpp"
+#include "input/events.hpp"
 #include "shell/game.hpp"
 
 constexpr int NAME_MAX_CODE_POINTS = 10;

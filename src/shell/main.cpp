@@ -13,10 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "shell/events.hpp"
+#include "input/events.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
 #include "shell/game.hpp"
+#include "sound/sound.hpp"
 
 namespace {
 
@@ -45,23 +46,24 @@ std::vector<SDL_Event> poll_events() {
 }
 
 // Runs frames until the window is closed.
-void run(SDL_Window* window) {
+void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
   Game game = make_game(std::random_device{}(), static_cast<std::int64_t>(SDL_GetTicks64()));
+  const Outside outside{sound};
 
   using Clock = std::chrono::steady_clock;
-  constexpr auto frame_time = std::chrono::nanoseconds(1'000'000'000 / 60);
+  constexpr auto frame_time = std::chrono::nanoseconds(1'000'000'000 / FRAMES_PER_SECOND);
   auto last_wait_end = Clock::now();
 
   for (;;) {
     const std::vector<Event> events = translate_events(poll_events());
     const auto now = static_cast<std::int64_t>(SDL_GetTicks64());
     // Closing the window ends the game on the spot; a game in progress is not saved.
-    if (!update(game, now, events)) return;
+    if (!update(game, now, events, outside)) return;
 
     // The old surface is invalid after a resize; SDL hands out the current one here. It can be
     // missing for a window of no area, and then there is nothing to paint this frame.
     if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
-      draw(game, screen);
+      draw(game, screen, fonts);
       SDL_UpdateWindowSurface(window);
     }
 
@@ -83,6 +85,8 @@ int main() {
   }
   if (no_real_display()) return fail("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
   if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+  // Without an audio output the game is simply silent.
+  const bool audio_enabled = init_audio();
 
   SDL_Window* window = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE);
@@ -90,10 +94,12 @@ int main() {
 
   {
     std::string font_error;
-    const Fonts fonts = load_fonts(font_error);
-    if (!fonts.font || !fonts.title_font) return fail(font_error);
-    run(window);
+    Fonts fonts = load_fonts(font_error);
+    if (!fonts.loaded()) return fail(font_error);
+    const Sound sound = make_sound(audio_enabled);
+    run(window, fonts, sound);
   }
+  if (audio_enabled) Mix_CloseAudio();
   TTF_Quit();
   SDL_Quit();
   return 0;

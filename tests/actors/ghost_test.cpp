@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support.hpp"
+
 namespace {
 
 Grid open_floor() {
@@ -16,7 +18,13 @@ Gluttle avatar_at(int column, int row, Direction dir = STAND) {
   return g;
 }
 
-Ghost ghost_of(const std::string& type, int column, int row, Direction dir) {
+Gluttle avatar_between(int x, int y, Direction dir) {
+  Gluttle g(x, y);
+  g.dir = dir;
+  return g;
+}
+
+Ghost ghost_of(GhostType type, int column, int row, Direction dir) {
   Ghost ghost(column, row, RED, type);
   ghost.dir = dir;
   return ghost;
@@ -27,15 +35,15 @@ Ghost ghost_of(const std::string& type, int column, int row, Direction dir) {
 TEST(Ghost, ConstructorAndTheFourOfANewGame) {
   const auto ghosts = make_ghosts();
   struct Expected {
-    const char* type;
+    GhostType type;
     GridCell start;
     Color color;
     GridCell corner;
   };
-  const Expected expected[] = {{"red", {9, 9}, RED, {17, 1}},
-                               {"pink", {8, 10}, PINK, {1, 1}},
-                               {"blue", {10, 10}, CYAN, {17, 18}},
-                               {"orange", {9, 10}, ORANGE, {1, 18}}};
+  const Expected expected[] = {{GhostType::RED, {9, 9}, RED, {17, 1}},
+                               {GhostType::PINK, {8, 10}, PINK, {1, 1}},
+                               {GhostType::BLUE, {10, 10}, CYAN, {17, 18}},
+                               {GhostType::ORANGE, {9, 10}, ORANGE, {1, 18}}};
   for (int i = 0; i < 4; ++i) {
     const Ghost& g = ghosts[i];
     const Expected& e = expected[i];
@@ -67,22 +75,29 @@ TEST(Ghost, FirstDecisionsOfANewGame) {
 
 TEST(Ghost, TargetCells) {
   struct Case {
-    const char* type;
+    GhostType type;
     GridCell own;
     Gluttle avatar;
     GridCell target;
   };
   const Case cases[] = {
-      {"red", {5, 5}, avatar_at(3, 4, LEFT), {3, 4}},
-      {"pink", {5, 5}, avatar_at(3, 4, LEFT), {1, 4}},
-      {"pink", {5, 5}, avatar_at(9, 16), {9, 16}},     // standing: its own cell
-      {"pink", {5, 5}, avatar_at(1, 1, UP), {1, -1}},  // never clipped to the grid
-      {"pink", {5, 5}, avatar_at(17, 10, RIGHT), {19, 10}},
-      {"blue", {5, 5}, avatar_at(3, 4, DOWN), {3, 3}},
-      {"blue", {5, 5}, avatar_at(9, 16), {9, 16}},
-      {"orange", {5, 6}, avatar_at(9, 8), {1, 18}},    // 4 and 2 away: about 4.47, near
-      {"orange", {6, 4}, avatar_at(9, 8), {9, 8}},     // 3 and 4 away: exactly 5, far
-      {"orange", {9, 10}, avatar_at(9, 16), {9, 16}},  // 6 away
+      {GhostType::RED, {5, 5}, avatar_at(3, 4, LEFT), {3, 4}},
+      {GhostType::PINK, {5, 5}, avatar_at(3, 4, LEFT), {1, 4}},
+      {GhostType::PINK, {5, 5}, avatar_at(9, 16), {9, 16}},     // standing: its own cell
+      {GhostType::PINK, {5, 5}, avatar_at(1, 1, UP), {1, -1}},  // never clipped to the grid
+      {GhostType::PINK, {5, 5}, avatar_at(17, 10, RIGHT), {19, 10}},
+      {GhostType::BLUE, {5, 5}, avatar_at(3, 4, DOWN), {3, 3}},
+      {GhostType::BLUE, {5, 5}, avatar_at(9, 16), {9, 16}},
+      {GhostType::ORANGE, {5, 6}, avatar_at(9, 8), {1, 18}},    // 4 and 2 away: about 4.47, near
+      {GhostType::ORANGE, {6, 4}, avatar_at(9, 8), {9, 8}},     // 3 and 4 away: exactly 5, far
+      {GhostType::ORANGE, {9, 10}, avatar_at(9, 16), {9, 16}},  // 6 away
+      // Between two cells the avatar's cell is the one holding its top-left pixel.
+      {GhostType::RED, {5, 5}, avatar_between(9 * 28 - 2, 16 * 28, LEFT), {8, 16}},
+      {GhostType::RED, {5, 5}, avatar_between(9 * 28 + 26, 16 * 28, RIGHT), {9, 16}},
+      {GhostType::PINK, {5, 5}, avatar_between(4 * 28, 6 * 28 - 2, UP), {4, 3}},
+      {GhostType::BLUE, {5, 5}, avatar_between(4 * 28, 5 * 28 + 14, DOWN), {4, 4}},
+      {GhostType::ORANGE, {4, 10}, avatar_between(9 * 28 + 26, 10 * 28, RIGHT), {9, 10}},
+      {GhostType::ORANGE, {4, 10}, avatar_between(9 * 28 - 2, 10 * 28, LEFT), {1, 18}},
   };
   for (const Case& c : cases) {
     const Ghost ghost = ghost_of(c.type, c.own.column, c.own.row, UP);
@@ -106,7 +121,7 @@ TEST(Ghost, TiesGoToTheEarlierDirection) {
   };
   const Grid grid = open_floor();
   for (const Case& c : cases) {
-    Ghost ghost = ghost_of("red", 5, 5, c.heading);
+    Ghost ghost = ghost_of(GhostType::RED, 5, 5, c.heading);
     ghost.update(avatar_at(c.avatar.column, c.avatar.row), grid);
     EXPECT_EQ(ghost.dir, c.chosen)
         << "avatar at (" << c.avatar.column << ", " << c.avatar.row << ")";
@@ -115,17 +130,17 @@ TEST(Ghost, TiesGoToTheEarlierDirection) {
 
 TEST(Ghost, NeverTurnsBackInAnOpenCorridor) {
   // Row 14 at column 2 is walled above and below; the avatar is right behind the chaser.
-  Ghost ghost = ghost_of("red", 2, 14, RIGHT);
+  Ghost ghost = ghost_of(GhostType::RED, 2, 14, RIGHT);
   ghost.update(avatar_at(1, 14), MAP_TEMPLATE);
   EXPECT_EQ(ghost.dir, RIGHT);
   // On open floor too, the reverse is skipped even when it leads straight to the target.
-  Ghost open = ghost_of("red", 5, 5, RIGHT);
+  Ghost open = ghost_of(GhostType::RED, 5, 5, RIGHT);
   open.update(avatar_at(4, 5), open_floor());
   EXPECT_NE(open.dir, LEFT);
 }
 
 TEST(Ghost, TurnsBackAtTheDeadEndOfTheSidePassage) {
-  Ghost ghost = ghost_of("red", 1, 10, LEFT);
+  Ghost ghost = ghost_of(GhostType::RED, 1, 10, LEFT);
   const Gluttle avatar = avatar_at(0, 8);
   for (int i = 0; i < 28; ++i) ghost.update(avatar, MAP_TEMPLATE);
   EXPECT_EQ(ghost.x, 0);
@@ -136,7 +151,7 @@ TEST(Ghost, TurnsBackAtTheDeadEndOfTheSidePassage) {
 }
 
 TEST(Ghost, KeepsItsDirectionBetweenCells) {
-  Ghost ghost = ghost_of("red", 4, 6, DOWN);
+  Ghost ghost = ghost_of(GhostType::RED, 4, 6, DOWN);
   ghost.y += 5;
   ghost.update(avatar_at(1, 6), MAP_TEMPLATE);
   EXPECT_EQ(ghost.dir, DOWN);

@@ -37,10 +37,13 @@ start_xvfb() {
   export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
 }
 
-# start_game BINARY: runs it in the scratch directory and waits for its window.
+# start_game BINARY [ENV...]: runs it in the scratch directory, silent unless the environment
+# given says otherwise, and waits for its window.
 start_game() {
   mkdir -p "$E2E_TMP/run"
-  (cd "$E2E_TMP/run" && exec env SDL_AUDIODRIVER=dummy "$1" 2>"$E2E_TMP/stderr") &
+  local binary=$1
+  shift
+  (cd "$E2E_TMP/run" && exec env SDL_AUDIODRIVER=dummy "$@" "$binary" 2>"$E2E_TMP/stderr") &
   GAME_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gluttle: Vexilune$' | head -n1) ||
     fail "the window did not appear"

@@ -107,11 +107,3 @@ TEST(Grid, CellOfRoundsDown) {
   EXPECT_EQ(cell_of(-1, -28), (GridCell{-1, -1}));
   EXPECT_EQ(cell_of(-29, 0), (GridCell{-2, 0}));
 }
-
-TEST(Grid, WorkingCopyNeverChangesTheTemplate) {
-  Grid map = MAP_TEMPLATE;
-  map[1][2] = TILE_EMPTY;
-  map[16][9] = TILE_PUZZLE;
-  EXPECT_EQ(MAP_TEMPLATE[1][2], TILE_DOT);
-  EXPECT_EQ(MAP_TEMPLATE[16][9], TILE_EMPTY);
-}

@@ -18,31 +18,37 @@ class FontsTest : public ::testing::Test {
 TEST_F(FontsTest, BothGameFontsOpenInBoldAtTheirSizes) {
   std::string error;
   const Fonts fonts = load_fonts(error);
-  ASSERT_TRUE(fonts.font) << error;
-  ASSERT_TRUE(fonts.title_font) << error;
-  for (TTF_Font* f : {fonts.font.get(), fonts.title_font.get()}) {
+  ASSERT_TRUE(fonts.loaded()) << error;
+  // The faces' own heights at 16 and 22 points: what opening the same file at those sizes gives.
+  for (auto [f, size] : {std::pair{fonts.font(), 16}, {fonts.title_font(), 22}}) {
+    std::string family_error;
+    const FontHandle same = open_bold_font("Courier", size, family_error);
+    ASSERT_TRUE(same) << family_error;
+    EXPECT_EQ(TTF_FontHeight(f), TTF_FontHeight(same.get())) << size;
+  }
+  for (TTF_Font* f : {fonts.font(), fonts.title_font()}) {
     const std::string style = TTF_FontFaceStyleName(f) ? TTF_FontFaceStyleName(f) : "";
     const bool bold =
         style.find("Bold") != std::string::npos || (TTF_GetFontStyle(f) & TTF_STYLE_BOLD) != 0;
     EXPECT_TRUE(bold) << TTF_FontFaceFamilyName(f) << " " << style;
   }
-  EXPECT_TRUE(TTF_FontFaceIsFixedWidth(fonts.font.get())) << "Courier is a typewriter face";
-  EXPECT_LT(TTF_FontHeight(fonts.font.get()), TTF_FontHeight(fonts.title_font.get()));
+  EXPECT_TRUE(TTF_FontFaceIsFixedWidth(fonts.font())) << "Courier is a typewriter face";
+  EXPECT_LT(TTF_FontHeight(fonts.font()), TTF_FontHeight(fonts.title_font()));
 }
 
 // The text's pixels start at its top-left corner and span its measured width; empty text draws
 // nothing (SDL_ttf refuses to render it).
 TEST_F(FontsTest, TextIsPlacedByItsTopLeftCorner) {
   std::string error;
-  const Fonts fonts = load_fonts(error);
-  ASSERT_TRUE(fonts.font) << error;
+  Fonts fonts = load_fonts(error);
+  ASSERT_TRUE(fonts.loaded()) << error;
   Surface s = make_surface(300, 80);
   fill_rect(s.get(), 0, 0, 300, 80, BLACK);
-  draw_text(s.get(), fonts.font.get(), "", WHITE, 40, 20);
-  draw_text(s.get(), fonts.font.get(), "MENU \u00cb\u540d", WHITE, 40, 20);
-  const int width = text_width(fonts.font.get(), "MENU \u00cb\u540d");
+  fonts.write(s.get(), fonts.font(), "", WHITE, 40, 20);
+  fonts.write(s.get(), fonts.font(), "MENU \u00cb\u540d", WHITE, 40, 20);
+  const int width = fonts.width(fonts.font(), "MENU \u00cb\u540d");
   ASSERT_GT(width, 0);
-  EXPECT_EQ(text_width(fonts.font.get(), ""), 0);
+  EXPECT_EQ(fonts.width(fonts.font(), ""), 0);
 
   int min_x = 300, max_x = -1, min_y = 80;
   for (int y = 0; y < 80; ++y)
@@ -57,7 +63,7 @@ TEST_F(FontsTest, TextIsPlacedByItsTopLeftCorner) {
   EXPECT_LT(max_x, 40 + width);
   EXPECT_GT(max_x, 40 + width / 2);
   EXPECT_GE(min_y, 20);
-  EXPECT_LE(min_y, 20 + TTF_FontAscent(fonts.font.get()));
+  EXPECT_LE(min_y, 20 + TTF_FontAscent(fonts.font()));
 }
 
 TEST_F(FontsTest, AnUnknownFamilyStillFindsAFace) {

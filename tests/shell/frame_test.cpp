@@ -21,18 +21,18 @@ TEST(Frame, LaunchShowsTheMenuWithTheStartUpSceneStandingStill) {
 
 TEST(Frame, AStateChangeAppliesToTheNextPressOfTheSameFrame) {
   Game game = test_game();
-  update(game, 100, {key_event(SDLK_RETURN), typed('q')});
+  step(game, 100, {key_event(SDLK_RETURN), typed('q')});
   EXPECT_EQ(game.game_state, GameState::NAME_INPUT);
   EXPECT_EQ(game.player_name, "q");
 }
 
 TEST(Frame, EnterWithANameStartsPlayInTheSameFrame) {
   Game game = test_game();
-  update(game, 100, {key_event(SDLK_RETURN)});
-  update(game, 116, {key_event(SDLK_RETURN)});  // empty name: nothing happens
+  step(game, 100, {key_event(SDLK_RETURN)});
+  step(game, 116, {key_event(SDLK_RETURN)});  // empty name: nothing happens
   EXPECT_EQ(game.game_state, GameState::NAME_INPUT);
 
-  update(game, 132, {typed('z'), key_event(SDLK_RETURN)});
+  step(game, 132, {typed('z'), key_event(SDLK_RETURN)});
   EXPECT_EQ(game.game_state, GameState::PLAYING);
   EXPECT_EQ(game.current_time, 132);
   // The chasers have taken their first step; the avatar waits to be steered.
@@ -41,10 +41,20 @@ TEST(Frame, EnterWithANameStartsPlayInTheSameFrame) {
   EXPECT_EQ(game.gluttle.x, 252);
   EXPECT_EQ(game.gluttle.dir, STAND);
 
-  update(game, 148, {key_event(SDLK_LEFT)});
+  step(game, 148, {key_event(SDLK_LEFT)});
   EXPECT_EQ(game.gluttle.x, 250);
   run_frames(game, 200);
   EXPECT_EQ(game.gluttle.x, 1 * TILE_SIZE);  // on along row 16 to the wall of column 0
+}
+
+TEST(Frame, OfSeveralSteeringKeysInOneFrameTheLastWins) {
+  Game game = test_game();
+  start_game(game);
+  step(game, 2000, {key_event(SDLK_RIGHT), key_event(SDLK_w), key_event(SDLK_LEFT)});
+  EXPECT_EQ(game.gluttle.next_dir, LEFT);
+  EXPECT_EQ(game.gluttle.x, 250);
+  step(game, 2016, {key_event(SDLK_LEFT), key_event(SDLK_d)});
+  EXPECT_EQ(game.gluttle.next_dir, RIGHT);
 }
 
 TEST(Frame, ResetGameStartsAFreshGameAndLeavesTheRestAlone) {
@@ -68,7 +78,7 @@ TEST(Frame, ResetGameStartsAFreshGameAndLeavesTheRestAlone) {
   game.puzzle_start_time = 5;
   game.reward_start_time = 6;
 
-  update(game, 8000, {key_event(SDLK_RETURN)});
+  step(game, 8000, {key_event(SDLK_RETURN)});
 
   EXPECT_EQ(game.game_state, GameState::PLAYING);
   EXPECT_EQ(game.score, 0);
@@ -96,7 +106,7 @@ TEST(Frame, ResizeTakesEffectInTheSameFrameAndMovesNothing) {
   for (GameState state : {GameState::MENU, GameState::NAME_INPUT, GameState::GAMEOVER}) {
     Game game = test_game();
     game.game_state = state;
-    update(game, 100, {resize_event(800, 500)});
+    step(game, 100, {resize_event(800, 500)});
     EXPECT_EQ(game.WIDTH, 800);
     EXPECT_EQ(game.HEIGHT, 500);
     EXPECT_EQ(game.OFFSET_X, 134);
@@ -104,7 +114,7 @@ TEST(Frame, ResizeTakesEffectInTheSameFrameAndMovesNothing) {
     EXPECT_EQ(game.gluttle.x, 252);
   }
   Game game = test_game();
-  update(game, 100, {resize_event(531, 100), resize_event(1, 1)});
+  step(game, 100, {resize_event(531, 100), resize_event(1, 1)});
   EXPECT_EQ(game.OFFSET_X, -266);
 }
 
@@ -113,11 +123,11 @@ TEST(Frame, CloseStopsTheFrameAndIgnoresWhatFollows) {
   game.game_state = GameState::NAME_INPUT;
   game.player_name = "Ada";
   const bool running =
-      update(game, 100, {typed('b'), {Event::Kind::CLOSE, 0, 0, {}}, key_event(SDLK_RETURN)});
+      step(game, 100, {typed('b'), {Event::Kind::CLOSE, 0, 0, {}}, key_event(SDLK_RETURN)});
   EXPECT_FALSE(running);
   EXPECT_EQ(game.player_name, "Adab");
   EXPECT_EQ(game.game_state, GameState::NAME_INPUT);
-  EXPECT_TRUE(update(game, 116, {}));
+  EXPECT_TRUE(step(game, 116, {}));
 }
 
 // The maze is placed by the window width, but positions stay in maze pixels: a narrow window
@@ -125,9 +135,9 @@ TEST(Frame, CloseStopsTheFrameAndIgnoresWhatFollows) {
 TEST(Frame, NarrowWindowLeavesTheAvatarWhereTheMazeStopsIt) {
   Game game = test_game();
   start_game(game);
-  update(game, 2000, {resize_event(300, 720)});
+  step(game, 2000, {resize_event(300, 720)});
   game.gluttle = Gluttle(15 * TILE_SIZE, 10 * TILE_SIZE);
-  update(game, 2016, {key_event(SDLK_RIGHT)});
+  step(game, 2016, {key_event(SDLK_RIGHT)});
   run_frames(game, 100);
   EXPECT_EQ(game.gluttle.x, 18 * TILE_SIZE);
   EXPECT_EQ(game.gluttle.y, 10 * TILE_SIZE);
@@ -156,7 +166,7 @@ TEST(Frame, RandomSteeringKeepsEveryActorOnOpenFloor) {
   for (int frame = 0; frame < 20000; ++frame) {
     std::vector<Event> events;
     if (keys() % 20 == 0) events.push_back(key_event(steering[keys() % 6]));
-    update(game, game.current_time + 16, events);
+    step(game, game.current_time + 16, events);
     const Gluttle& g = game.gluttle;
     ASSERT_TRUE(on_floor(g.x, g.y)) << "avatar at " << g.x << ", " << g.y;
     ASSERT_FALSE(in_pocket(g.x, g.y));

@@ -6,7 +6,7 @@ namespace {
 
 Surface draw_frame(const Game& game) {
   Surface s = make_surface(game.WIDTH, game.HEIGHT);
-  draw(game, s.get());
+  draw(game, s.get(), test_fonts());
   return s;
 }
 
@@ -72,7 +72,7 @@ TEST(Picture, ShakeMovesTheSceneButNotTheBackground) {
 
 TEST(Picture, ResizedWindowRecentresTheMazeInTheSameFrame) {
   Game game = test_game();
-  update(game, 100, {resize_event(800, 720)});
+  step(game, 100, {resize_event(800, 720)});
   const Surface s = draw_frame(game);
   EXPECT_EQ(pixel_at(s.get(), 134, 50), BLUE);
   EXPECT_EQ(pixel_at(s.get(), 134, 60), BLUE);
@@ -95,7 +95,7 @@ TEST(Picture, OddWindowSizesDrawWhatFits) {
   };
   for (const Case& c : cases) {
     Game game = test_game();
-    update(game, 100, {resize_event(c.w, c.h)});
+    step(game, 100, {resize_event(c.w, c.h)});
     const Surface s = draw_frame(game);
     EXPECT_EQ(pixel_at(s.get(), c.x, c.y), c.color) << c.w << " by " << c.h;
   }

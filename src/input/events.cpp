@@ -1,4 +1,4 @@
-#include "shell/events.hpp"
+#include "input/events.hpp"
 
 #include <cstring>
 

@@ -14,3 +14,8 @@ int code_point_count(std::string_view text);
 
 // Removes the last code point; does nothing to an empty string.
 void pop_code_point(std::string& text);
+
+// Full Unicode case mapping, the same in every locale: one letter may become several ("ß" gives
+// "SS"). Invalid UTF-8 comes back with U+FFFD in place of the bad bytes.
+std::string to_upper(std::string_view text);
+std::string to_lower(std::string_view text);

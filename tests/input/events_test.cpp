@@ -1,4 +1,4 @@
-#include "shell/events.hpp"
+#include "input/events.hpp"
 
 #include <gtest/gtest.h>
 
@@ -93,11 +93,19 @@ TEST(TranslateEvents, JoinsTextThatSdlCutIntoPieces) {
       text_input(eleven_han.substr(30).c_str()),
       text_input("\u00eb"),
       text_input("\u00eb"),
+      // A piece that may have been cut, then a key of its own: the key's text is not the rest.
+      text_input(eleven_han.substr(0, 30).c_str()),
+      key_down(SDLK_b),
+      text_input("b"),
   });
-  ASSERT_EQ(events.size(), 3u);
+  ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0].key.text, eleven_han);
   EXPECT_EQ(events[1].key.text, "\u00eb");
   EXPECT_EQ(events[2].key.text, "\u00eb");
+  EXPECT_EQ(events[3].key.key, SDLK_UNKNOWN);
+  EXPECT_EQ(events[3].key.text, eleven_han.substr(0, 30));
+  EXPECT_EQ(events[4].key.key, SDLK_b);
+  EXPECT_EQ(events[4].key.text, "b");
 }
 
 TEST(TranslateEvents, CloseAndResizeKeepTheirPlaceInTheOrder) {

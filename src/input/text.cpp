@@ -1,6 +1,8 @@
-#include "shell/text.hpp"
+#include "input/text.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
 namespace {
@@ -43,4 +45,16 @@ void pop_code_point(std::string& text) {
   int32_t end = static_cast<int32_t>(text.size());
   U8_BACK_1(bytes, 0, end);
   text.resize(static_cast<size_t>(end));
+}
+
+std::string to_upper(std::string_view text) {
+  std::string out;
+  icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale::getRoot()).toUTF8String(out);
+  return out;
+}
+
+std::string to_lower(std::string_view text) {
+  std::string out;
+  icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
+  return out;
 }

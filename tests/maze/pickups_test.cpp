@@ -1,0 +1,159 @@
+#include "maze/pickups.hpp"
+
+#include <gtest/gtest.h>
+
+#include "support.hpp"
+
+namespace {
+
+// A game in its first frame of play, the avatar on its start cell (9, 16).
+Game playing(std::int64_t now = 1000) {
+  Game game = test_game();
+  start_game(game, now);
+  return game;
+}
+
+int count_of(const Grid& grid, TileCode code) {
+  int n = 0;
+  for (const auto& row : grid)
+    for (TileCode t : row) n += t == code;
+  return n;
+}
+
+}  // namespace
+
+// Moving left or up changes the avatar's cell with the first step; right or down only on
+// arrival, 14 frames later.
+TEST(Pickup, DotIsTakenWhenTheAvatarsTopLeftCornerEntersItsCell) {
+  struct Case {
+    SDL_Keycode key;
+    GridCell dot;
+    int frame;  // the frame of the move in which the dot goes
+  };
+  const Case cases[] = {{SDLK_LEFT, {8, 16}, 1}, {SDLK_RIGHT, {10, 16}, 14}};
+  for (const Case& c : cases) {
+    Game game = playing();
+    for (int frame = 1; frame <= 14; ++frame) {
+      step(game, game.current_time + 16,
+           frame == 1 ? std::vector{key_event(c.key)} : std::vector<Event>{});
+      const bool taken = frame >= c.frame;
+      ASSERT_EQ(game.MAP[c.dot.row][c.dot.column], taken ? TILE_EMPTY : TILE_DOT)
+          << "frame " << frame;
+      ASSERT_EQ(game.score, taken ? 10 : 0) << "frame " << frame;
+      const bool tone_now = frame == c.frame;
+      ASSERT_EQ(game.tones_asked, tone_now ? std::vector{Tone::DOT} : std::vector<Tone>{})
+          << "frame " << frame;
+    }
+  }
+}
+
+TEST(Pickup, AnItemIsEmptiedAndHandedOverWithoutPointsOrTone) {
+  for (TileCode item : {TILE_PUZZLE, TILE_REWARD, TILE_POISON}) {
+    Game game = playing();
+    game.MAP[16][8] = item;
+    step(game, game.current_time + 16, {key_event(SDLK_LEFT)});
+    EXPECT_EQ(game.MAP[16][8], TILE_EMPTY);
+    EXPECT_EQ(game.item_taken, item);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_TRUE(game.tones_asked.empty());
+    EXPECT_EQ(game.game_state, GameState::PLAYING);
+    step(game, game.current_time + 16, {});
+    EXPECT_EQ(game.item_taken, TILE_EMPTY) << "the hand-over lasts one frame";
+  }
+}
+
+TEST(Pickup, EveryDotEatenScores1210) {
+  Game game = playing();
+  int eaten = 0;
+  for (int row = 0; row < GRID_ROWS; ++row) {
+    for (int column = 0; column < GRID_COLUMNS; ++column) {
+      if (game.MAP[row][column] != TILE_DOT) continue;
+      game.gluttle = Gluttle(column * TILE_SIZE, row * TILE_SIZE);
+      take_pickup(game);
+      ++eaten;
+    }
+  }
+  EXPECT_EQ(eaten, 121);
+  EXPECT_EQ(game.score, 1210);
+  EXPECT_EQ(count_of(game.MAP, TILE_DOT), 0);
+}
+
+TEST(Respawn, CandidatesAreEveryEmptyCellRowByRow) {
+  const std::vector<GridCell> cells = respawn_candidates(MAP_TEMPLATE);
+  EXPECT_EQ(cells.size(), 51u);
+  int in_pockets = 0;
+  for (const GridCell& c : cells) {
+    in_pockets += (c.row == 8 || c.row == 12) && (c.column <= 2 || c.column >= 16);
+  }
+  EXPECT_EQ(in_pockets, 12);
+  EXPECT_EQ(cells.front(), (GridCell{8, 7}));
+  EXPECT_EQ(cells.back(), (GridCell{9, 16}));  // the avatar's start cell
+  for (size_t i = 1; i < cells.size(); ++i) {
+    const GridCell a = cells[i - 1], b = cells[i];
+    EXPECT_TRUE(a.row < b.row || (a.row == b.row && a.column < b.column));
+  }
+}
+
+TEST(Respawn, RollBoundaries) {
+  const std::pair<double, TileCode> cases[] = {{0.0, TILE_PUZZLE},  {0.8499, TILE_PUZZLE},
+                                               {0.85, TILE_REWARD}, {0.9499, TILE_REWARD},
+                                               {0.95, TILE_POISON}, {0.999999, TILE_POISON}};
+  for (auto [roll, item] : cases) EXPECT_EQ(item_for_roll(roll), item) << roll;
+}
+
+// An item comes in the first PLAYING frame more than 5000 ms after the last one, and only then.
+TEST(Respawn, PlacesOneItemOnlyAfterMoreThanFiveSeconds) {
+  Game game = playing(1000);
+  game.last_respawn_time = 1000;
+  const auto items = [&] {
+    return count_of(game.MAP, TILE_PUZZLE) + count_of(game.MAP, TILE_REWARD) +
+           count_of(game.MAP, TILE_POISON) - 16;  // the template's own items
+  };
+  const int empty_before = count_of(game.MAP, TILE_EMPTY);
+  step(game, 6000, {});
+  EXPECT_EQ(items(), 0);
+  EXPECT_EQ(game.last_respawn_time, 1000);
+  step(game, 6001, {});
+  EXPECT_EQ(items(), 1);
+  EXPECT_EQ(count_of(game.MAP, TILE_EMPTY), empty_before - 1) << "only on empty floor";
+  EXPECT_EQ(game.last_respawn_time, 6001);
+  step(game, 11001, {});
+  EXPECT_EQ(items(), 1);
+}
+
+TEST(Respawn, TimeOutsidePlayCountsButPlacesAtMostOneItem) {
+  Game game = playing(1000);
+  game.last_respawn_time = 1000;
+  game.game_state = GameState::GAMEOVER;
+  step(game, 40000, {});
+  EXPECT_EQ(game.last_respawn_time, 1000) << "nothing placed outside play";
+  game.game_state = GameState::PLAYING;
+  const int empty_before = count_of(game.MAP, TILE_EMPTY);
+  step(game, 40016, {});
+  step(game, 40032, {});
+  EXPECT_EQ(count_of(game.MAP, TILE_EMPTY), empty_before - 1);
+  EXPECT_EQ(game.last_respawn_time, 40016);
+}
+
+TEST(Respawn, WithNoEmptyCellTheClockStillRestarts) {
+  Game game = playing(1000);
+  for (auto& row : game.MAP)
+    for (TileCode& t : row)
+      if (t == TILE_EMPTY) t = TILE_PUZZLE;
+  game.current_time = 9000;
+  respawn_item(game);
+  EXPECT_EQ(game.last_respawn_time, 9000);
+}
+
+// The random cell can be the avatar's own: the item is taken before it is ever drawn.
+TEST(Respawn, AnItemPlacedUnderTheAvatarIsTakenInTheSameFrame) {
+  Game game = playing(10);
+  for (auto& row : game.MAP)
+    for (TileCode& t : row)
+      if (t == TILE_EMPTY) t = TILE_DOT;
+  game.MAP[16][9] = TILE_EMPTY;  // the avatar's cell is the only candidate
+  step(game, 5011, {});
+  EXPECT_EQ(game.last_respawn_time, 5011);
+  EXPECT_EQ(game.MAP[16][9], TILE_EMPTY);
+  EXPECT_NE(game.item_taken, TILE_EMPTY);
+}
