@@ -4,7 +4,9 @@
 
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "draw/surface.hpp"
 #include "draw/text.hpp"
 #include "input/events.hpp"
+#include "scores/highscores.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
 #include "shell/game.hpp"
@@ -21,10 +24,31 @@
 
 inline Game test_game() { return make_game(12345, 0); }
 
-// A frame as the game runs it, with no audio output.
-inline bool step(Game& game, std::int64_t now, const std::vector<Event>& events) {
+// A scratch directory for the whole test program, removed at its end.
+struct ScratchDir {
+  std::filesystem::path path;
+  ScratchDir() {
+    std::string name = (std::filesystem::temp_directory_path() / "gluttle-test-XXXXXX").string();
+    if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "no scratch directory";
+    path = name;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+// What the game reaches outside in tests: no audio output, and a table in a scratch directory.
+inline const Outside& test_outside() {
   static const Sound silent = make_sound(false);
-  return update(game, now, events, Outside{silent});
+  static const ScratchDir dir;
+  static const Outside outside{silent, dir.path};
+  return outside;
+}
+
+// A frame as the game runs it.
+inline bool step(Game& game, std::int64_t now, const std::vector<Event>& events) {
+  return update(game, now, events, test_outside());
 }
 
 // The game's fonts, opened once for the whole test program.

@@ -1,6 +1,47 @@
 #include "actors/play.hpp"
 
+#include <cstdlib>
+
+namespace {
+
+bool game_over(const Game& game) {
+  return game.game_state == GameState::GAMEOVER || game.game_state == GameState::VICTORY;
+}
+
+bool touches(const Ghost& ghost, const Gluttle& gluttle) {
+  return std::abs(ghost.x - gluttle.x) < TOUCH_DISTANCE &&
+         std::abs(ghost.y - gluttle.y) < TOUCH_DISTANCE;
+}
+
+}  // namespace
+
 void move_actors(Game& game) {
   game.gluttle.update(game.MAP);
   for (Ghost& ghost : game.ghosts) ghost.update(game.gluttle, game.MAP);
+}
+
+void victory_test(Game& game) {
+  for (const auto& row : game.MAP) {
+    for (TileCode tile : row) {
+      if (tile == TILE_DOT) return;
+    }
+  }
+  game.result_to_enter = true;
+  game.game_state = GameState::VICTORY;
+}
+
+void contact_test(Game& game) {
+  for (Ghost& ghost : game.ghosts) {
+    if (game_over(game)) return;
+    if (!touches(ghost, game.gluttle)) continue;
+    --game.lives;
+    game.shake_timer = TOUCH_SHAKE_FRAMES;
+    game.tones_asked.push_back(Tone::HURT);
+    if (game.lives <= 0) {
+      game.result_to_enter = true;
+      game.game_state = GameState::GAMEOVER;
+    } else {
+      ghost.reset_to_corner();
+    }
+  }
 }

@@ -1,5 +1,10 @@
 #include "draw/draw.hpp"
 
+#include <algorithm>
+#include <cstring>
+
+#include "draw/surface.hpp"
+
 namespace {
 
 Uint32 map_color(const SDL_Surface* surface, Color color) {
@@ -15,16 +20,28 @@ void fill_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
 
 void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
   const Uint32 pixel = map_color(surface, color);
-  // One span per row keeps the circle a handful of fills rather than a pixel loop.
+  // Over a hundred small discs a frame: writing their rows directly saves SDL's per-call work.
+  const bool direct = surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
+  const SDL_Rect& clip = surface->clip_rect;
+  const auto span = [&](int y, int x0, int x1) {  // x1 included
+    if (!direct) {
+      const SDL_Rect row{x0, y, x1 - x0 + 1, 1};
+      SDL_FillRect(surface, &row, pixel);
+      return;
+    }
+    if (y < clip.y || y >= clip.y + clip.h) return;
+    x0 = std::max(x0, clip.x);
+    x1 = std::min(x1, clip.x + clip.w - 1);
+    if (x0 > x1) return;
+    auto* const row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                                       y * surface->pitch);
+    std::fill(row + x0, row + x1 + 1, pixel);
+  };
   int half = radius;
   for (int dy = 0; dy <= radius; ++dy) {
     while (half * half + dy * dy > radius * radius) --half;
-    const SDL_Rect upper{cx - half, cy - dy, 2 * half + 1, 1};
-    SDL_FillRect(surface, &upper, pixel);
-    if (dy != 0) {
-      const SDL_Rect lower{cx - half, cy + dy, 2 * half + 1, 1};
-      SDL_FillRect(surface, &lower, pixel);
-    }
+    span(cy - dy, cx - half, cx + half);
+    if (dy != 0) span(cy + dy, cx - half, cx + half);
   }
 }
 
@@ -33,4 +50,78 @@ void outline_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color)
   const SDL_Rect sides[4] = {
       {x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y + 2, 2, h - 4}, {x + w - 2, y + 2, 2, h - 4}};
   SDL_FillRects(surface, sides, 4, pixel);
+}
+
+namespace {
+
+// Red and blue sit 16 bits apart and green between them, so each product stays in its own lane.
+constexpr std::uint32_t RED_BLUE_LANES = 0x00ff00ff;
+constexpr std::uint32_t GREEN_LANE = 0x0000ff00;
+
+bool is_xrgb(const SDL_PixelFormat* f) {
+  return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 &&
+         f->Bmask == 0x000000ff;
+}
+
+}  // namespace
+
+void blend_layer(SDL_Surface* surface, Color color, std::uint8_t alpha) {
+  // SDL leaves what is below a transparent pixel alone and covers it with an opaque one.
+  if (alpha == 0) return;
+  if (alpha == 255) {
+    fill_rect(surface, 0, 0, surface->w, surface->h, color);
+    return;
+  }
+  if (!is_xrgb(surface->format)) {
+    // Rare formats take SDL's own way; the result is the same.
+    Surface layer(
+        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!layer) return;
+    SDL_FillRect(layer.get(), nullptr,
+                 SDL_MapRGBA(layer->format, color.r, color.g, color.b, alpha));
+    SDL_SetSurfaceBlendMode(layer.get(), SDL_BLENDMODE_BLEND);
+    SDL_BlitSurface(layer.get(), nullptr, surface, nullptr);
+    return;
+  }
+  // Each channel becomes (s * a >> 8) + (d * (255 - a) >> 8), SDL's blend on this kind of
+  // surface; the byte above red is left as it was. Four pixels at a time, as eight 16-bit lanes
+  // (blue and red in the low bytes, green and the spare byte in the high ones): no product of
+  // two bytes overflows a lane, and no sum passes 255.
+  const std::uint16_t keep = 255 - alpha;
+  const std::uint32_t added = (std::uint32_t{color.r} * alpha >> 8) << 16 |
+                              (std::uint32_t{color.g} * alpha >> 8) << 8 |
+                              (std::uint32_t{color.b} * alpha >> 8);
+  using Lanes = std::uint16_t __attribute__((vector_size(16)));
+  using Pixels = std::uint32_t __attribute__((vector_size(16)));
+  const Pixels add4 = {added, added, added, added};
+  const auto blend = [&](std::uint32_t d) {
+    const std::uint32_t red_blue = ((d & RED_BLUE_LANES) * keep >> 8) & RED_BLUE_LANES;
+    const std::uint32_t green = ((d & GREEN_LANE) * keep >> 8) & GREEN_LANE;
+    return (d & 0xff000000u) | (red_blue + green + added);
+  };
+  // Locals, so the compiler need not fear that writing a pixel changes the surface's size.
+  auto* const pixels = static_cast<std::uint8_t*>(surface->pixels);
+  const int width = surface->w;
+  const int height = surface->h;
+  const int pitch = surface->pitch;
+  for (int y = 0; y < height; ++y) {
+    std::uint8_t* const row = pixels + y * pitch;
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+      Pixels d;
+      std::memcpy(&d, row + 4 * x, sizeof d);
+      const Lanes lanes = reinterpret_cast<Lanes>(d);
+      const Lanes low = ((lanes & 0x00ff) * keep) >> 8;
+      const Lanes high = (((lanes >> 8) * keep) >> 8) << 8;
+      const Pixels mixed = reinterpret_cast<Pixels>(Lanes(low | high));
+      const Pixels out = (d & 0xff000000u) | ((mixed & 0x00ffffffu) + add4);
+      std::memcpy(row + 4 * x, &out, sizeof out);
+    }
+    for (; x < width; ++x) {
+      std::uint32_t d;
+      std::memcpy(&d, row + 4 * x, sizeof d);
+      d = blend(d);
+      std::memcpy(row + 4 * x, &d, sizeof d);
+    }
+  }
 }

@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
+
 #include "draw/palette.hpp"
 
 // Whole-number division rounding toward negative infinity; C++ '/' truncates toward zero.
@@ -20,3 +22,7 @@ void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color);
 
 // A rectangle outline two pixels wide, lying inside the given rectangle.
 void outline_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color);
+
+// Blends one colour at one alpha over the whole surface, exactly as SDL's blit of a layer of that
+// colour and alpha would, but in a single pass and without making the layer.
+void blend_layer(SDL_Surface* surface, Color color, std::uint8_t alpha);

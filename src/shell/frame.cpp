@@ -3,14 +3,19 @@
 #include "actors/play.hpp"
 #include "draw/draw.hpp"
 #include "maze/pickups.hpp"
+#include "scores/highscores.hpp"
 #include "shell/hud.hpp"
 #include "shell/keys.hpp"
+#include "shell/screens.hpp"
 
 namespace {
 
+// The end tests run even when the item just taken has opened its own state.
 void play_frame(Game& game) {
   move_actors(game);
   take_pickup(game);
+  victory_test(game);
+  contact_test(game);
 }
 
 // Returns false on a close: nothing queued behind it counts.
@@ -36,6 +41,7 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
   game.current_time = now;
   game.tones_asked.clear();
   game.item_taken = TILE_EMPTY;
+  game.result_to_enter = false;
 
   update_shake(game);
   respawn_item(game);
@@ -52,10 +58,17 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
   }
 
   for (const Tone tone : game.tones_asked) play_sound(outside.sound, game.sound_enabled, tone);
+  // A result that cannot be stored is reported there and costs nothing else.
+  if (game.result_to_enter) save_highscore(outside.score_dir, game.player_name, game.score);
   return true;
 }
 
-void draw(const Game& game, SDL_Surface* screen, Fonts& fonts) {
+void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside) {
+  // The menu's opaque layer hides everything drawn before it: the scene is not painted at all.
+  if (game.game_state == GameState::MENU) {
+    draw_menu(game, screen, fonts, load_highscores(outside.score_dir));
+    return;
+  }
   fill_rect(screen, 0, 0, screen->w, screen->h, BLACK);
   const int left = game.OFFSET_X + game.shake_x;
   const int top = OFFSET_Y + game.shake_y;
@@ -63,4 +76,14 @@ void draw(const Game& game, SDL_Surface* screen, Fonts& fonts) {
   game.gluttle.draw(screen, left, top);
   for (const Ghost& ghost : game.ghosts) ghost.draw(screen, left, top);
   draw_hud(game, screen, fonts);
+
+  switch (game.game_state) {
+    case GameState::NAME_INPUT: draw_name_input(game, screen, fonts); break;
+    case GameState::GAMEOVER: draw_game_over(game, screen, fonts); break;
+    case GameState::VICTORY: draw_victory(game, screen, fonts); break;
+    case GameState::MENU:  // drawn above
+    case GameState::PLAYING:
+    case GameState::WORD_PUZZLE:
+    case GameState::REWARD_CHOICE: break;
+  }
 }

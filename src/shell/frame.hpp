@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <vector>
 
 #include "draw/text.hpp"
@@ -13,12 +14,15 @@
 // What a frame reaches beyond the game itself.
 struct Outside {
   const Sound& sound;
+  std::filesystem::path score_dir;  // where highscores.json lives
 };
 
 // Everything a frame decides, given the frame's clock reading and the events queued since the
-// previous frame, then what it asks of the outside (the tones to play). Returns false when the
-// window was closed: the caller ends the process at once and the rest of the frame is not run.
+// previous frame, then what it asks of the outside: the tones to play, a result to enter in the
+// table. Returns false when the window was closed: the caller ends the process at once and the
+// rest of the frame is not run.
 bool update(Game& game, std::int64_t now, const std::vector<Event>& events, const Outside& outside);
 
-// Paints the whole frame from scratch; never changes the game.
-void draw(const Game& game, SDL_Surface* screen, Fonts& fonts);
+// Paints the whole frame from scratch; never changes the game. The menu reads the table anew
+// each time, so a change to the file shows in the next frame.
+void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside);

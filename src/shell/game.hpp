@@ -62,6 +62,7 @@ struct Game : NewGame {
   // the start of every update, and left in place after it for tests to read.
   std::vector<Tone> tones_asked;     // (out) tones to play, in the order asked
   TileCode item_taken = TILE_EMPTY;  // (out) the item the avatar took, if any
+  bool result_to_enter = false;      // (out) the game ended: its name and score go in the table
 };
 
 // The game as start-up leaves it: the menu, the start-up scene, the given seed and start time.

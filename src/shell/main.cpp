@@ -48,7 +48,8 @@ std::vector<SDL_Event> poll_events() {
 // Runs frames until the window is closed.
 void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
   Game game = make_game(std::random_device{}(), static_cast<std::int64_t>(SDL_GetTicks64()));
-  const Outside outside{sound};
+  // The table lives in the directory the game was started from.
+  const Outside outside{sound, "."};
 
   using Clock = std::chrono::steady_clock;
   constexpr auto frame_time = std::chrono::nanoseconds(1'000'000'000 / FRAMES_PER_SECOND);
@@ -63,7 +64,7 @@ void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
     // The old surface is invalid after a resize; SDL hands out the current one here. It can be
     // missing for a window of no area, and then there is nothing to paint this frame.
     if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
-      draw(game, screen, fonts);
+      draw(game, screen, fonts, outside);
       SDL_UpdateWindowSurface(window);
     }
 

@@ -56,3 +56,38 @@ TEST(Shapes, ClipAtEveryEdgeOfTheSurface) {
   EXPECT_EQ(pixel_at(s.get(), 6, 0), BLUE);
   EXPECT_EQ(pixel_at(s.get(), 5, 5), BLACK);
 }
+
+// One pass over the pixels gives what SDL's blit of a layer of that colour and alpha gives,
+// whatever lay below, in the window's format and in a format the fast path does not know.
+TEST(BlendLayer, SameAsBlittingALayer) {
+  for (Uint32 format :
+       {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+    for (auto [color, alpha] : {std::pair{Color{0, 0, 0}, 240},
+                                {Color{5, 5, 10}, 245},
+                                {Color{0, 0, 0}, 220},
+                                {Color{255, 255, 255}, 0},
+                                {Color{200, 100, 50}, 255}}) {
+      Surface fast(SDL_CreateRGBSurfaceWithFormat(0, 256, 3, 32, format));
+      Surface slow(SDL_CreateRGBSurfaceWithFormat(0, 256, 3, 32, format));
+      for (int x = 0; x < 256; ++x) {
+        const auto v = static_cast<std::uint8_t>(x);
+        const Color below[] = {{v, v, v}, {v, static_cast<std::uint8_t>(255 - v), 77}, BLUE};
+        for (int y = 0; y < 3; ++y) {
+          fill_rect(fast.get(), x, y, 1, 1, below[y]);
+          fill_rect(slow.get(), x, y, 1, 1, below[y]);
+        }
+      }
+      blend_layer(fast.get(), color, static_cast<std::uint8_t>(alpha));
+      Surface layer = make_surface(256, 3);
+      SDL_FillRect(
+          layer.get(), nullptr,
+          SDL_MapRGBA(layer->format, color.r, color.g, color.b, static_cast<std::uint8_t>(alpha)));
+      SDL_SetSurfaceBlendMode(layer.get(), SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(layer.get(), nullptr, slow.get(), nullptr);
+      for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 256; ++x)
+          ASSERT_EQ(pixel_at(fast.get(), x, y), pixel_at(slow.get(), x, y))
+              << SDL_GetPixelFormatName(format) << " alpha " << alpha << " at " << x << ", " << y;
+    }
+  }
+}

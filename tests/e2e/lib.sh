@@ -5,6 +5,8 @@ set -euo pipefail
 
 # The game's colours as screenshots show them.
 BLACK=10,10,15 BLUE=30,144,255 WHITE=255,255,255 YELLOW=255,223,0
+# ...and under the name entry's dark layer.
+FAINT_BLACK=0,0,0 FAINT_BLUE=1,8,14 FAINT_YELLOW=14,13,0
 
 E2E_TMP=$(mktemp -d)
 XVFB_PID=""
@@ -54,7 +56,8 @@ start_game() {
     sleep 0.1
   done
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ] || fail "the window never got the focus"
-  wait_for_pixel 34 60 "$BLUE" "first frame drawn"
+  # An undrawn window is pure black; the menu's layer is the game's own black.
+  wait_for_pixel 0 0 "$BLACK" "first frame drawn"
 }
 
 shoot() { import -window "$WID" "$E2E_TMP/shot.png"; }
@@ -94,4 +97,10 @@ close_game() {
   wait "$GAME_PID" || status=$?
   GAME_PID=""
   [ "$status" -eq 0 ] || fail "exit status $status after closing the window"
+}
+
+# lit X Y W H: how many pixels of that rectangle of the last screenshot are not the background.
+lit() {
+  convert "$E2E_TMP/shot.png" -crop "$3x$4+$1+$2" -depth 8 txt:- |
+    grep -v '^#' | grep -vc "($BLACK)" || true
 }

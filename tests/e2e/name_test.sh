@@ -17,9 +17,10 @@ xdotool key Return
 xdotool key Escape space period shift+1 F1 Tab Return Left
 sleep 0.5
 shoot
-expect_pixel 300 512 "$YELLOW" "no game without a name: the avatar stays"
-expect_pixel 312 512 "$YELLOW" "no game without a name: not even one step (disc's right edge)"
-expect_pixel 313 512 "$BLACK" "no game without a name: not even one step (beyond the disc)"
+# The scene shows faintly through the name entry's layer: 15/255 of its colours.
+expect_pixel 300 512 "$FAINT_YELLOW" "no game without a name: the avatar stays"
+expect_pixel 312 512 "$FAINT_YELLOW" "no game without a name: not even one step (right edge)"
+expect_pixel 313 512 "$FAINT_BLACK" "no game without a name: not even one step (beyond the disc)"
 
 # SDL (2.26, X11) drops now and then the text of a key it has no key code for, before the game
 # sees any event; a player would press it again, and so does this test.
@@ -29,7 +30,7 @@ for _ in $(seq 10); do
   xdotool key Return Left
   sleep 0.3
   shoot
-  if [ "$(pixel 300 512)" != "$YELLOW" ]; then
+  if [ "$(pixel 300 512)" != "$FAINT_YELLOW" ]; then
     started=yes
     break
   fi

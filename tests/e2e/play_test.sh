@@ -12,15 +12,18 @@ start_game "$GAME"
 xdotool getwindowgeometry "$WID" | grep -q 'Geometry: 600x720' ||
   fail "window size: $(xdotool getwindowgeometry "$WID")"
 
-# The menu takes no steering: Left there moves nothing.
-xdotool key Left
-wait_for_pixel 34 50 "$BLUE" "wall outline of cell (0, 0)"
-expect_pixel 104 92 "$WHITE" "dot of cell (2, 1)"
-expect_pixel 300 512 "$YELLOW" "avatar at its start cell"
+# The menu hides the scene and takes no steering: Left there moves nothing.
+shoot
+expect_pixel 34 50 "$BLACK" "the menu hides the maze"
+xdotool key Left Return
+wait_for_pixel 34 50 "$FAINT_BLUE" "wall outline of cell (0, 0) through the name entry"
+expect_pixel 300 512 "$FAINT_YELLOW" "avatar at its start cell through the name entry"
 
-xdotool key Return
 xdotool type --delay 30 'Ada7'
-xdotool key Return Left
+xdotool key Return
+wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
+expect_pixel 300 512 "$YELLOW" "avatar at its start cell"
+xdotool key Left
 
 # Left runs along row 16 to the wall of column 0 and stops on cell (1, 16).
 wait_for_pixel 76 512 "$YELLOW" "avatar stopped at cell (1, 16)"

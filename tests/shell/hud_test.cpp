@@ -62,7 +62,7 @@ void expect_hud(const Game& game, const std::string& left_text, const std::strin
                 int left_x, int lives_x) {
   Fonts& fonts = test_fonts();
   Surface frame = make_surface(game.WIDTH, game.HEIGHT);
-  draw(game, frame.get(), fonts);
+  draw(game, frame.get(), fonts, test_outside());
   Surface expected = make_surface(game.WIDTH, game.HEIGHT);
   fill_rect(expected.get(), 0, 0, game.WIDTH, game.HEIGHT, BLACK);
   fonts.write(expected.get(), fonts.font(), left_text, WHITE, left_x, 15);
@@ -83,6 +83,7 @@ void expect_hud(const Game& game, const std::string& left_text, const std::strin
 
 TEST(Hud, NameScoreAndLivesAtTheirPlaces) {
   Game game = test_game();
+  game.game_state = GameState::GAMEOVER;  // the end screen leaves the HUD in full view
   game.player_name = "zo\u00eb";
   game.score = 120;
   expect_hud(game, "PLAYER: ZO\u00cb | SCORE: 120", "LIVES: 3", 34, 466);

@@ -4,16 +4,23 @@
 
 namespace {
 
+// The start-up scene in play, where no screen covers it.
+Game scene() {
+  Game game = test_game();
+  game.game_state = GameState::PLAYING;
+  return game;
+}
+
 Surface draw_frame(const Game& game) {
   Surface s = make_surface(game.WIDTH, game.HEIGHT);
-  draw(game, s.get(), test_fonts());
+  draw(game, s.get(), test_fonts(), test_outside());
   return s;
 }
 
 }  // namespace
 
 TEST(Picture, StartSceneAtTheStartSize) {
-  const Game game = test_game();
+  const Game game = scene();
   const Surface s = draw_frame(game);
   struct Probe {
     const char* what;
@@ -51,7 +58,7 @@ TEST(Picture, StartSceneAtTheStartSize) {
 }
 
 TEST(Picture, PuzzleAndPoisonItemsLookTheSame) {
-  const Game game = test_game();
+  const Game game = scene();
   const Surface s = draw_frame(game);
   // Puzzle (4, 1) and poison (6, 1) are two cells apart in the same row.
   for (int dy = 0; dy < TILE_SIZE; ++dy)
@@ -61,7 +68,7 @@ TEST(Picture, PuzzleAndPoisonItemsLookTheSame) {
 }
 
 TEST(Picture, ShakeMovesTheSceneButNotTheBackground) {
-  Game game = test_game();
+  Game game = scene();
   game.shake_x = 3;
   game.shake_y = -2;
   const Surface s = draw_frame(game);
@@ -71,7 +78,7 @@ TEST(Picture, ShakeMovesTheSceneButNotTheBackground) {
 }
 
 TEST(Picture, ResizedWindowRecentresTheMazeInTheSameFrame) {
-  Game game = test_game();
+  Game game = scene();
   step(game, 100, {resize_event(800, 720)});
   const Surface s = draw_frame(game);
   EXPECT_EQ(pixel_at(s.get(), 134, 50), BLUE);
@@ -94,7 +101,7 @@ TEST(Picture, OddWindowSizesDrawWhatFits) {
       {4000, 80, 1734, 50, BLUE},           // OFFSET_X 1734, the maze cut off at the bottom
   };
   for (const Case& c : cases) {
-    Game game = test_game();
+    Game game = scene();
     step(game, 100, {resize_event(c.w, c.h)});
     const Surface s = draw_frame(game);
     EXPECT_EQ(pixel_at(s.get(), c.x, c.y), c.color) << c.w << " by " << c.h;

@@ -92,7 +92,7 @@ TEST_F(SoundDevice, TonesOverlapAndTheSettingSilencesThemWithoutRemakingThem) {
 // What the rules ask for reaches the mixer through the frame, unless sound is off.
 TEST_F(SoundDevice, TheFramePlaysTheTonesTheRulesAskedFor) {
   const Sound sound = make_sound(true);
-  const Outside outside{sound};
+  const Outside outside{sound, test_outside().score_dir};
   for (bool enabled : {false, true}) {
     Game game = test_game();
     game.sound_enabled = enabled;
