@@ -47,20 +47,32 @@ const std::filesystem::path& table_dir() {
   return dir;
 }
 
-// Brings a new game into the state measured.
-void enter(Game& game, GameState state, const Outside& outside) {
-  game = make_game(1, 0);
-  if (state == GameState::MENU) return;
-  update(game, 0, {key(SDLK_RETURN)}, outside);
-  if (state == GameState::NAME_INPUT) {
-    update(game, 16, {key(SDLK_a, "a")}, outside);
-    return;
+struct Scenario {
+  GameState state;
+  bool blind;
+};
+
+// Brings a new game into the state measured, `now` being the clock.
+void enter(Game& game, Scenario scenario, std::int64_t now, const Outside& outside) {
+  game = make_game(1, now);
+  game.current_time = now;
+  if (scenario.state != GameState::MENU) update(game, now, {key(SDLK_RETURN)}, outside);
+  if (scenario.state == GameState::NAME_INPUT) update(game, now, {key(SDLK_a, "a")}, outside);
+  if (scenario.state != GameState::MENU && scenario.state != GameState::NAME_INPUT) {
+    update(game, now, {key(SDLK_a, "a"), key(SDLK_RETURN)}, outside);
+    game.game_state = scenario.state;
   }
-  update(game, 16, {key(SDLK_a, "a"), key(SDLK_RETURN)}, outside);
-  game.game_state = state;
+  game.current_word_data = WordPair{"lock", "something you open with a key"};
+  game.user_guess = "lo";
+  game.puzzle_start_time = now;
+  game.reward_start_time = now;
+  if (scenario.blind) {
+    game.poison_active = true;
+    game.poison_expire_time = now + 3'600'000;
+  }
 }
 
-void frame(benchmark::State& state, GameState game_state) {
+void frame(benchmark::State& state, Scenario scenario) {
   const Sound silent = make_sound(false);
   const Outside outside{silent, table_dir()};
   Fonts& fonts = bench_fonts();
@@ -68,13 +80,13 @@ void frame(benchmark::State& state, GameState game_state) {
     state.SkipWithError("no fonts");
     return;
   }
+  std::int64_t now = 100;
   Game game;
-  enter(game, game_state, outside);
+  enter(game, scenario, now, outside);
   // The window surface's format under X11.
   Surface screen(
       SDL_CreateRGBSurfaceWithFormat(0, START_WIDTH, START_HEIGHT, 32, SDL_PIXELFORMAT_RGB888));
   const SDL_Keycode turns[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN};
-  std::int64_t now = 100;
   int n = 0;
   for (auto _ : state) {
     std::vector<Event> events;
@@ -83,10 +95,11 @@ void frame(benchmark::State& state, GameState game_state) {
     update(game, now += 16, events, outside);
     draw(game, screen.get(), fonts, outside);
     benchmark::DoNotOptimize(screen->pixels);
-    // A game that ends is not what this measures: start the state again, off the clock.
-    if (game.game_state != game_state) {
+    // A game that ends, or an encounter that closes, is not what this measures: start the
+    // state again, off the clock.
+    if (game.game_state != scenario.state) {
       state.PauseTiming();
-      enter(game, game_state, outside);
+      enter(game, scenario, now, outside);
       state.ResumeTiming();
     }
   }
@@ -94,9 +107,15 @@ void frame(benchmark::State& state, GameState game_state) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(frame, menu, GameState::MENU)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, name_input, GameState::NAME_INPUT)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, playing, GameState::PLAYING)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, gameover, GameState::GAMEOVER)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, menu, {GameState::MENU, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, name_input, {GameState::NAME_INPUT, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, playing, {GameState::PLAYING, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, playing_blind, {GameState::PLAYING, true})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, word_puzzle_blind, {GameState::WORD_PUZZLE, true})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, reward_choice, {GameState::REWARD_CHOICE, false})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, gameover, {GameState::GAMEOVER, false})->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(frame, victory, {GameState::VICTORY, false})->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -65,63 +65,118 @@ bool is_xrgb(const SDL_PixelFormat* f) {
 
 }  // namespace
 
-void blend_layer(SDL_Surface* surface, Color color, std::uint8_t alpha) {
-  // SDL leaves what is below a transparent pixel alone and covers it with an opaque one.
-  if (alpha == 0) return;
-  if (alpha == 255) {
-    fill_rect(surface, 0, 0, surface->w, surface->h, color);
-    return;
+namespace {
+
+// Blends a layer of one colour and alpha into a span of an XRGB row: `count` pixels from
+// `row`. Each channel becomes (s * a >> 8) + (d * (255 - a) >> 8), SDL's blend on such a
+// surface; the byte above red is left as it was. Eight pixels at a time, as sixteen 16-bit lanes
+// (blue and red in the low bytes, green and the spare byte in the high ones): no product of two
+// bytes overflows a lane, and no sum passes 255. Wide registers, where the processor has them,
+// halve the work of a layer over the whole window.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void blend_span(std::uint8_t* row, int count, std::uint16_t keep, std::uint32_t added) {
+  using Lanes = std::uint16_t __attribute__((vector_size(32)));
+  using Pixels = std::uint32_t __attribute__((vector_size(32)));
+  constexpr int PER_STEP = sizeof(Pixels) / 4;
+  const Pixels add = added - Pixels{};
+  int x = 0;
+  for (; x + PER_STEP <= count; x += PER_STEP) {
+    Pixels d;
+    std::memcpy(&d, row + 4 * x, sizeof d);
+    const Lanes lanes = reinterpret_cast<Lanes>(d);
+    const Lanes low = ((lanes & 0x00ff) * keep) >> 8;
+    const Lanes high = (((lanes >> 8) * keep) >> 8) << 8;
+    const Pixels mixed = reinterpret_cast<Pixels>(Lanes(low | high));
+    const Pixels out = (d & 0xff000000u) | ((mixed & 0x00ffffffu) + add);
+    std::memcpy(row + 4 * x, &out, sizeof out);
   }
-  if (!is_xrgb(surface->format)) {
-    // Rare formats take SDL's own way; the result is the same.
-    Surface layer(
-        SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888));
-    if (!layer) return;
-    SDL_FillRect(layer.get(), nullptr,
-                 SDL_MapRGBA(layer->format, color.r, color.g, color.b, alpha));
-    SDL_SetSurfaceBlendMode(layer.get(), SDL_BLENDMODE_BLEND);
-    SDL_BlitSurface(layer.get(), nullptr, surface, nullptr);
-    return;
-  }
-  // Each channel becomes (s * a >> 8) + (d * (255 - a) >> 8), SDL's blend on this kind of
-  // surface; the byte above red is left as it was. Four pixels at a time, as eight 16-bit lanes
-  // (blue and red in the low bytes, green and the spare byte in the high ones): no product of
-  // two bytes overflows a lane, and no sum passes 255.
-  const std::uint16_t keep = 255 - alpha;
-  const std::uint32_t added = (std::uint32_t{color.r} * alpha >> 8) << 16 |
-                              (std::uint32_t{color.g} * alpha >> 8) << 8 |
-                              (std::uint32_t{color.b} * alpha >> 8);
-  using Lanes = std::uint16_t __attribute__((vector_size(16)));
-  using Pixels = std::uint32_t __attribute__((vector_size(16)));
-  const Pixels add4 = {added, added, added, added};
-  const auto blend = [&](std::uint32_t d) {
+  for (; x < count; ++x) {
+    std::uint32_t d;
+    std::memcpy(&d, row + 4 * x, sizeof d);
     const std::uint32_t red_blue = ((d & RED_BLUE_LANES) * keep >> 8) & RED_BLUE_LANES;
     const std::uint32_t green = ((d & GREEN_LANE) * keep >> 8) & GREEN_LANE;
-    return (d & 0xff000000u) | (red_blue + green + added);
-  };
-  // Locals, so the compiler need not fear that writing a pixel changes the surface's size.
-  auto* const pixels = static_cast<std::uint8_t*>(surface->pixels);
+    d = (d & 0xff000000u) | (red_blue + green + added);
+    std::memcpy(row + 4 * x, &d, sizeof d);
+  }
+}
+
+class SpanBlender {
+ public:
+  SpanBlender(SDL_Surface* surface, Color color, std::uint8_t alpha)
+      : pixels_(static_cast<std::uint8_t*>(surface->pixels)),
+        pitch_(surface->pitch),
+        keep_(static_cast<std::uint16_t>(255 - alpha)),
+        added_((std::uint32_t{color.r} * alpha >> 8) << 16 |
+               (std::uint32_t{color.g} * alpha >> 8) << 8 | (std::uint32_t{color.b} * alpha >> 8)) {
+  }
+
+  // Pixels x0 to x1 - 1 of row y, all inside the surface.
+  void blend(int y, int x0, int x1) const {
+    if (x1 > x0) blend_span(pixels_ + y * pitch_ + 4 * x0, x1 - x0, keep_, added_);
+  }
+
+ private:
+  std::uint8_t* pixels_;
+  int pitch_;
+  std::uint16_t keep_;
+  std::uint32_t added_;
+};
+
+// Half the width of the disc's row dy away from its centre: the largest h with h² + dy² <= r².
+int half_span(int radius, int dy) {
+  if (dy < -radius || dy > radius) return -1;
+  int half = 0;
+  while ((half + 1) * (half + 1) + dy * dy <= radius * radius) ++half;
+  return half;
+}
+
+// Rare pixel formats take SDL's own way, through a real layer; the result is the same.
+void blit_layer(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, int cy, int radius) {
+  Surface layer(
+      SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!layer) return;
+  SDL_FillRect(layer.get(), nullptr, SDL_MapRGBA(layer->format, color.r, color.g, color.b, alpha));
+  for (int y = 0; y < surface->h; ++y) {
+    const int half = half_span(radius, y - cy);
+    if (half < 0) continue;
+    const SDL_Rect clear{cx - half, y, 2 * half + 1, 1};
+    SDL_FillRect(layer.get(), &clear, SDL_MapRGBA(layer->format, 0, 0, 0, 0));
+  }
+  SDL_SetSurfaceBlendMode(layer.get(), SDL_BLENDMODE_BLEND);
+  SDL_BlitSurface(layer.get(), nullptr, surface, nullptr);
+}
+
+}  // namespace
+
+void blend_layer(SDL_Surface* surface, Color color, std::uint8_t alpha) {
+  // A radius below zero leaves no pixel clear.
+  blend_layer_around(surface, color, alpha, 0, 0, -1);
+}
+
+void blend_layer_around(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, int cy,
+                        int radius) {
+  // SDL leaves what is below a transparent pixel alone and covers it with an opaque one.
+  if (alpha == 0) return;
+  if (!is_xrgb(surface->format) || alpha == 255) {
+    if (alpha == 255 && radius < 0) {
+      fill_rect(surface, 0, 0, surface->w, surface->h, color);
+    } else {
+      blit_layer(surface, color, alpha, cx, cy, radius);
+    }
+    return;
+  }
+  const SpanBlender blender(surface, color, alpha);
   const int width = surface->w;
-  const int height = surface->h;
-  const int pitch = surface->pitch;
-  for (int y = 0; y < height; ++y) {
-    std::uint8_t* const row = pixels + y * pitch;
-    int x = 0;
-    for (; x + 4 <= width; x += 4) {
-      Pixels d;
-      std::memcpy(&d, row + 4 * x, sizeof d);
-      const Lanes lanes = reinterpret_cast<Lanes>(d);
-      const Lanes low = ((lanes & 0x00ff) * keep) >> 8;
-      const Lanes high = (((lanes >> 8) * keep) >> 8) << 8;
-      const Pixels mixed = reinterpret_cast<Pixels>(Lanes(low | high));
-      const Pixels out = (d & 0xff000000u) | ((mixed & 0x00ffffffu) + add4);
-      std::memcpy(row + 4 * x, &out, sizeof out);
+  for (int y = 0; y < surface->h; ++y) {
+    const int half = half_span(radius, y - cy);
+    if (half < 0) {
+      blender.blend(y, 0, width);
+      continue;
     }
-    for (; x < width; ++x) {
-      std::uint32_t d;
-      std::memcpy(&d, row + 4 * x, sizeof d);
-      d = blend(d);
-      std::memcpy(row + 4 * x, &d, sizeof d);
-    }
+    // Left and right of the clear part of this row, each clipped to the surface.
+    blender.blend(y, 0, std::clamp(cx - half, 0, width));
+    blender.blend(y, std::clamp(cx + half + 1, 0, width), width);
   }
 }

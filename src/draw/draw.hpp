@@ -10,8 +10,9 @@
 #include "draw/palette.hpp"
 
 // Whole-number division rounding toward negative infinity; C++ '/' truncates toward zero.
-constexpr int floor_div(int a, int b) {
-  const int q = a / b;
+template <typename Int>
+constexpr Int floor_div(Int a, Int b) {
+  const Int q = a / b;
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
@@ -26,3 +27,7 @@ void outline_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color)
 // Blends one colour at one alpha over the whole surface, exactly as SDL's blit of a layer of that
 // colour and alpha would, but in a single pass and without making the layer.
 void blend_layer(SDL_Surface* surface, Color color, std::uint8_t alpha);
+
+// The same, leaving a disc clear: the pixels at most `radius` from (cx, cy), as in fill_circle.
+void blend_layer_around(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, int cy,
+                        int radius);

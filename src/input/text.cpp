@@ -30,6 +30,11 @@ bool is_letters_and_digits(std::string_view text) {
       text, [](UChar32 c) { return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0; });
 }
 
+bool is_letters(std::string_view text) {
+  if (text.empty()) return false;
+  return for_each_code_point(text, [](UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; });
+}
+
 int code_point_count(std::string_view text) {
   int count = 0;
   const bool valid = for_each_code_point(text, [&count](UChar32) {

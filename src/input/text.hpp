@@ -9,6 +9,9 @@
 // of any script.
 bool is_letters_and_digits(std::string_view text);
 
+// True when the text is non-empty, valid UTF-8, and every code point is a letter of any script.
+bool is_letters(std::string_view text);
+
 // Code points in valid UTF-8 text; -1 when the text is not valid UTF-8.
 int code_point_count(std::string_view text);
 

@@ -2,6 +2,9 @@
 
 #include "actors/play.hpp"
 #include "draw/draw.hpp"
+#include "encounters/blindness.hpp"
+#include "encounters/reward_choice.hpp"
+#include "encounters/word_puzzle.hpp"
 #include "maze/pickups.hpp"
 #include "scores/highscores.hpp"
 #include "shell/hud.hpp"
@@ -10,10 +13,23 @@
 
 namespace {
 
+// The item the avatar just took starts its encounter.
+void hand_over(Game& game) {
+  switch (game.item_taken) {
+    case TILE_PUZZLE: start_word_puzzle(game); break;
+    case TILE_REWARD: start_reward_choice(game); break;
+    case TILE_POISON: start_blindness(game); break;
+    case TILE_DOT:
+    case TILE_WALL:
+    case TILE_EMPTY: break;
+  }
+}
+
 // The end tests run even when the item just taken has opened its own state.
 void play_frame(Game& game) {
   move_actors(game);
   take_pickup(game);
+  hand_over(game);
   victory_test(game);
   contact_test(game);
 }
@@ -44,13 +60,14 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
   game.result_to_enter = false;
 
   update_shake(game);
+  expire_blindness(game);
   respawn_item(game);
   if (!handle_events(game, events)) return false;
 
   switch (game.game_state) {
     case GameState::PLAYING: play_frame(game); break;
-    case GameState::WORD_PUZZLE:
-    case GameState::REWARD_CHOICE:
+    case GameState::WORD_PUZZLE: update_word_puzzle(game); break;
+    case GameState::REWARD_CHOICE: update_reward_choice(game); break;
     case GameState::MENU:
     case GameState::NAME_INPUT:
     case GameState::GAMEOVER:
@@ -75,15 +92,16 @@ void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& ou
   draw_grid(game.MAP, screen, left, top);
   game.gluttle.draw(screen, left, top);
   for (const Ghost& ghost : game.ghosts) ghost.draw(screen, left, top);
+  if (game.poison_active) draw_blindness(game, screen, fonts);
   draw_hud(game, screen, fonts);
 
   switch (game.game_state) {
     case GameState::NAME_INPUT: draw_name_input(game, screen, fonts); break;
     case GameState::GAMEOVER: draw_game_over(game, screen, fonts); break;
     case GameState::VICTORY: draw_victory(game, screen, fonts); break;
+    case GameState::WORD_PUZZLE: draw_word_puzzle(game, screen, fonts); break;
+    case GameState::REWARD_CHOICE: draw_reward_choice(game, screen, fonts); break;
     case GameState::MENU:  // drawn above
-    case GameState::PLAYING:
-    case GameState::WORD_PUZZLE:
-    case GameState::REWARD_CHOICE: break;
+    case GameState::PLAYING: break;
   }
 }

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "actors/ghost.hpp"
@@ -18,6 +20,13 @@ enum class GameState { MENU, NAME_INPUT, PLAYING, WORD_PUZZLE, REWARD_CHOICE, GA
 // The five sound effects, by what they mark.
 enum class Tone { DOT, PUZZLE, REWARD, POISON, HURT };
 constexpr std::size_t TONE_COUNT = 5;
+
+// A word of the puzzle and the clue that leads to it.
+struct WordPair {
+  std::string_view word;
+  std::string_view clue;
+  friend bool operator==(const WordPair&, const WordPair&) = default;
+};
 
 constexpr int START_WIDTH = 600;
 constexpr int START_HEIGHT = 720;
@@ -46,8 +55,9 @@ struct Game : NewGame {
   int shake_x = 0;      // this frame's offsets, set at the top of every frame
   int shake_y = 0;
 
-  std::int64_t current_time = 0;  // milliseconds since start-up, read once per frame
-  std::string user_guess;
+  std::int64_t current_time = 0;              // milliseconds since start-up, read once per frame
+  std::optional<WordPair> current_word_data;  // none until the first puzzle
+  std::string user_guess;                     // lower case
   std::int64_t puzzle_start_time = 0;
   std::int64_t reward_start_time = 0;
   std::int64_t last_respawn_time = 0;

@@ -1,5 +1,7 @@
 #include "shell/keys.hpp"
 
+#include "encounters/reward_choice.hpp"
+#include "encounters/word_puzzle.hpp"
 #include "input/text.hpp"
 
 void handle_menu_key(Game& game, const KeyPress& press) {
@@ -41,7 +43,7 @@ void handle_key(Game& game, const KeyPress& press) {
     case GameState::PLAYING: steer(game.gluttle, press.key); break;
     case GameState::GAMEOVER:
     case GameState::VICTORY: handle_end_key(game, press); break;
-    case GameState::WORD_PUZZLE:
-    case GameState::REWARD_CHOICE: break;
+    case GameState::WORD_PUZZLE: handle_puzzle_key(game, press); break;
+    case GameState::REWARD_CHOICE: handle_reward_key(game, press); break;
   }
 }

@@ -7,6 +7,9 @@ set -euo pipefail
 BLACK=10,10,15 BLUE=30,144,255 WHITE=255,255,255 YELLOW=255,223,0
 # ...and under the name entry's dark layer.
 FAINT_BLACK=0,0,0 FAINT_BLUE=1,8,14 FAINT_YELLOW=14,13,0
+# ...and in a word puzzle (its layer keeps 35/255) opened while blind: the avatar in its clear
+# circle, a wall or the floor out in the dark.
+PUZZLE_YELLOW=34,30,0 PUZZLE_FLOOR=1,1,2 PUZZLE_DARK_WALL=0,1,2 PUZZLE_DARK_FLOOR=0,0,1
 
 E2E_TMP=$(mktemp -d)
 XVFB_PID=""

@@ -36,8 +36,8 @@ for _ in $(seq 10); do
   fi
 done
 [ "$started" = yes ] || fail "a game never started under the name 'ë'"
-wait_for_pixel 76 512 "$YELLOW" "avatar stopped at cell (1, 16)"
-expect_pixel 300 512 "$BLACK" "start cell left behind"
+# Left along row 16: blind at (3, 16), then stopped by the puzzle of (2, 16).
+wait_for_pixel 130 512 "$PUZZLE_YELLOW" "avatar stopped by the puzzle at cell (2, 16)"
 
 close_game
 echo "e2e name: 1 passed, 0 failed"

@@ -25,27 +25,29 @@ wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
 expect_pixel 300 512 "$YELLOW" "avatar at its start cell"
 xdotool key Left
 
-# Left runs along row 16 to the wall of column 0 and stops on cell (1, 16).
-wait_for_pixel 76 512 "$YELLOW" "avatar stopped at cell (1, 16)"
-expect_pixel 300 512 "$BLACK" "start cell left behind"
-sleep 0.5
+# Left runs along row 16 eating dots; the poison item of (3, 16) blinds, and the puzzle item of
+# (2, 16) stops play with the avatar's top-left corner just inside that cell (maze x = 82).
+wait_for_pixel 130 512 "$PUZZLE_YELLOW" "avatar stopped by the puzzle at cell (2, 16)"
+# The poison item's shake runs for 25 frames, partly under the puzzle: let it settle.
+sleep 0.6
 shoot
-expect_pixel 76 512 "$YELLOW" "avatar still on cell (1, 16)"
-expect_pixel 88 512 "$YELLOW" "avatar exactly on the cell: the disc's right edge"
-expect_pixel 89 512 "$BLACK" "avatar exactly on the cell: beyond the disc"
+expect_pixel 130 512 "$PUZZLE_YELLOW" "avatar on (2, 16) when the shake is over"
+expect_pixel 300 512 "$PUZZLE_DARK_FLOOR" "start cell left behind, out in the dark"
+expect_pixel 142 512 "$PUZZLE_YELLOW" "the disc's right edge"
+expect_pixel 143 512 "$PUZZLE_FLOOR" "beyond the disc, in the clear circle"
 
 xdotool windowsize "$WID" 800 720
 # Probes below the top row's outline, which spans the whole maze in either layout.
-wait_for_pixel 134 60 "$BLUE" "left wall outline after widening to 800"
-expect_pixel 34 60 "$BLACK" "old left wall position after widening"
-expect_pixel 176 512 "$YELLOW" "avatar re-centred with the maze"
+wait_for_pixel 134 60 "$PUZZLE_DARK_WALL" "left wall outline after widening to 800"
+expect_pixel 34 60 "$PUZZLE_DARK_FLOOR" "old left wall position after widening"
+expect_pixel 230 512 "$PUZZLE_YELLOW" "avatar re-centred with the maze"
 
 # A window shrunk to a single pixel and back: the game goes on and draws at the new size.
 xdotool windowsize "$WID" 1 1
 sleep 0.3
 xdotool windowsize "$WID" 600 720
-wait_for_pixel 34 60 "$BLUE" "left wall outline back at 600 wide"
-expect_pixel 76 512 "$YELLOW" "avatar unmoved by the resizes"
+wait_for_pixel 34 60 "$PUZZLE_DARK_WALL" "left wall outline back at 600 wide"
+expect_pixel 130 512 "$PUZZLE_YELLOW" "avatar unmoved by the resizes"
 
 close_game
 [ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"

@@ -12,22 +12,23 @@ start_game "$GAME" SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$AUDIO"
 xdotool key Return
 xdotool type --delay 30 'Ada'
 xdotool key Return Left
-# Left runs along row 16 eating the dots of columns 8 to 4, then stops at the wall of column 0.
-wait_for_pixel 76 512 "$YELLOW" "avatar stopped at cell (1, 16)"
+# Left along row 16: five dots, the poison item of (3, 16), then the puzzle item of (2, 16).
+wait_for_pixel 130 512 "$PUZZLE_YELLOW" "avatar stopped by the puzzle at cell (2, 16)"
 sleep 0.5
 close_game
 
-# The output is 22050 Hz, signed 16-bit, mono: the dot tone's square wave is +-6553, and nothing
-# louder plays while only dots are eaten.
+# The output is 22050 Hz, signed 16-bit, mono; each tone is a square wave of its own amplitude:
+# the dot tone +-6553, the puzzle tone +-9830, the poison tone +-13106. The last two overlap, and
+# where they do the mixer adds them.
 [ -s "$AUDIO" ] || fail "no audio was written"
-read -r high low louder < <(od -An -v -td2 -w2 "$AUDIO" | awk '
-  $1 == 6553 { high++ } $1 == -6553 { low++ } ($1 > 6553 || $1 < -6553) { louder++ }
-  END { print high + 0, low + 0, louder + 0 }')
-# Five dots of 1323 samples, about half of them on each side of zero.
-[ "$high" -ge 2500 ] || fail "only $high samples of +6553"
-[ "$low" -ge 2500 ] || fail "only $low samples of -6553"
-[ "$louder" -eq 0 ] || fail "$louder samples louder than the dot tone"
+samples() { od -An -v -td2 -w2 "$AUDIO" | awk -v v="$1" '$1 == v { n++ } END { print n + 0 }'; }
+for tone in "dot 6553 2500" "puzzle 9830 400" "poison 13106 1500"; do
+  read -r name amplitude least <<<"$tone"
+  high=$(samples "$amplitude")
+  low=$(samples "-$amplitude")
+  echo "$name tone: $high samples of +$amplitude, $low of -$amplitude"
+  [ "$high" -ge "$least" ] && [ "$low" -ge "$least" ] || fail "the $name tone is missing"
+done
 # SDL itself announces the disk driver on stderr; the game has nothing to say.
 grep -q '^gluttle:' "$E2E_TMP/stderr" && fail "the game wrote to stderr"
-echo "dot tone: $high samples of +6553, $low of -6553"
 echo "e2e sound: 1 passed, 0 failed"

@@ -47,16 +47,25 @@ TEST(Pickup, DotIsTakenWhenTheAvatarsTopLeftCornerEntersItsCell) {
   }
 }
 
-TEST(Pickup, AnItemIsEmptiedAndHandedOverWithoutPointsOrTone) {
-  for (TileCode item : {TILE_PUZZLE, TILE_REWARD, TILE_POISON}) {
+// An item is emptied and handed over to its encounter; it scores nothing itself.
+TEST(Pickup, AnItemIsEmptiedAndHandedOverToItsEncounter) {
+  const struct {
+    TileCode item;
+    GameState state;
+    Tone tone;
+  } cases[] = {{TILE_PUZZLE, GameState::WORD_PUZZLE, Tone::PUZZLE},
+               {TILE_REWARD, GameState::REWARD_CHOICE, Tone::REWARD},
+               {TILE_POISON, GameState::PLAYING, Tone::POISON}};
+  for (const auto& c : cases) {
     Game game = playing();
-    game.MAP[16][8] = item;
+    game.MAP[16][8] = c.item;
     step(game, game.current_time + 16, {key_event(SDLK_LEFT)});
     EXPECT_EQ(game.MAP[16][8], TILE_EMPTY);
-    EXPECT_EQ(game.item_taken, item);
+    EXPECT_EQ(game.item_taken, c.item);
     EXPECT_EQ(game.score, 0);
-    EXPECT_TRUE(game.tones_asked.empty());
-    EXPECT_EQ(game.game_state, GameState::PLAYING);
+    EXPECT_EQ(game.tones_asked, std::vector{c.tone});
+    EXPECT_EQ(game.game_state, c.state);
+    EXPECT_EQ(game.poison_active, c.item == TILE_POISON);
     step(game, game.current_time + 16, {});
     EXPECT_EQ(game.item_taken, TILE_EMPTY) << "the hand-over lasts one frame";
   }

@@ -265,6 +265,9 @@ struct FailRow {
   bool fails_for_root;
 };
 
+// Named by label in test output, not dumped as bytes.
+void PrintTo(const FailRow& row, std::ostream* out) { *out << row.label; }
+
 class SaveFailure : public ScoreFolder, public testing::WithParamInterface<FailRow> {};
 
 TEST_P(SaveFailure, ReportsOneLineAndChangesNothing) {

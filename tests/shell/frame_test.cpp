@@ -43,8 +43,11 @@ TEST(Frame, EnterWithANameStartsPlayInTheSameFrame) {
 
   step(game, 148, {key_event(SDLK_LEFT)});
   EXPECT_EQ(game.gluttle.x, 250);
+  // On along row 16: the poison item of (3, 16) blinds, the puzzle item of (2, 16) stops play.
   run_frames(game, 200);
-  EXPECT_EQ(game.gluttle.x, 1 * TILE_SIZE);  // on along row 16 to the wall of column 0
+  EXPECT_EQ(game.gluttle.x, 3 * TILE_SIZE - 2) << "its top-left corner just inside (2, 16)";
+  EXPECT_EQ(game.game_state, GameState::WORD_PUZZLE);
+  EXPECT_TRUE(game.poison_active);
 }
 
 TEST(Frame, OfSeveralSteeringKeysInOneFrameTheLastWins) {

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# From the start, Left: the poison item of (3, 16) blinds, then the puzzle item of (2, 16) opens
+# the word puzzle over the darkness.
+#   encounters_test.sh GLUTTLE_BINARY CLOSE_WINDOW_HELPER
+source "$(dirname "$0")/lib.sh"
+GAME=$(realpath "$1")
+CLOSE_WINDOW=$(realpath "$2")
+
+# count COLOUR X Y W H: pixels of exactly that colour in a rectangle of the last screenshot.
+count() {
+  convert "$E2E_TMP/shot.png" -crop "$4x$5+$2+$3" -depth 8 txt:- | grep -c "($1)" || true
+}
+
+start_xvfb
+start_game "$GAME"
+xdotool key Return
+xdotool type --delay 30 'Ada'
+xdotool key Return
+wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
+xdotool key Left
+
+# A wall far from the avatar: darkened to (5, 9, 18), then dimmed by the puzzle's layer.
+wait_for_pixel 34 60 "0,1,2" "wall under the darkness and the puzzle's layer"
+[ "$(count 50,255,50 0 300 600 30)" -gt 30 ] || fail "no green puzzle heading at y = 300"
+[ "$(count 255,223,0 0 380 600 30)" -gt 30 ] || fail "no yellow word line at y = 380"
+
+# Letters go into the guess, not the steering: the avatar stays put under the puzzle.
+xdotool type --delay 30 'dddd'
+sleep 0.3
+shoot
+[ "$(count 50,255,50 0 300 600 30)" -gt 30 ] || fail "a wrong guess closed the puzzle"
+
+close_game
+[ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"
+echo "e2e encounters: 1 passed, 0 failed"
