@@ -4,7 +4,7 @@
 #include <string>
 
 #include "draw/draw.hpp"
-#include "encounters/word_puzzle.hpp"
+#include "encounters/encounter.hpp"
 
 void start_reward_choice(Game& game) {
   game.reward_start_time = game.current_time;
@@ -33,11 +33,9 @@ void update_reward_choice(Game& game) {
 }
 
 std::string reward_countdown(const Game& game) {
-  const std::int64_t elapsed_seconds =
-      floor_div<std::int64_t>(game.current_time - game.reward_start_time, 1000);
-  const std::int64_t time_left =
-      std::max<std::int64_t>(0, REWARD_TIME_LIMIT_MS / 1000 - elapsed_seconds);
-  return "Choose in " + std::to_string(time_left) + "s";
+  const std::int64_t left =
+      seconds_left(game.reward_start_time, game.current_time, REWARD_TIME_LIMIT_MS);
+  return "Choose in " + std::to_string(left) + "s";
 }
 
 void draw_reward_choice(const Game& game, SDL_Surface* screen, Fonts& fonts) {

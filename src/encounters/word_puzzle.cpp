@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "draw/draw.hpp"
+#include "encounters/encounter.hpp"
 #include "input/text.hpp"
 
 namespace {
@@ -61,11 +62,9 @@ std::string puzzle_box_text(const std::string& guess) {
 }
 
 std::string puzzle_countdown(const Game& game) {
-  const std::int64_t elapsed_seconds =
-      floor_div<std::int64_t>(game.current_time - game.puzzle_start_time, 1000);
-  const std::int64_t time_left =
-      std::max<std::int64_t>(0, PUZZLE_TIME_LIMIT_MS / 1000 - elapsed_seconds);
-  return "Time Left: " + std::to_string(time_left) + "s";
+  const std::int64_t left =
+      seconds_left(game.puzzle_start_time, game.current_time, PUZZLE_TIME_LIMIT_MS);
+  return "Time Left: " + std::to_string(left) + "s";
 }
 
 void draw_word_puzzle(const Game& game, SDL_Surface* screen, Fonts& fonts) {

@@ -15,7 +15,6 @@
 constexpr int PUZZLE_POINTS = 150;
 constexpr std::int64_t PUZZLE_TIME_LIMIT_MS = 60000;
 constexpr int GUESS_MAX_CODE_POINTS = 4;
-constexpr std::uint8_t ENCOUNTER_LAYER_ALPHA = 220;  // the puzzle's and the reward's dimming
 
 constexpr std::array<WordPair, 20> WORD_BANK = {{
     {"lock", "something you open with a key"},

@@ -1,0 +1,16 @@
+#pragma once
+
+// What the puzzle and the reward choice share: a dimmed scene and a countdown in whole seconds.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "draw/draw.hpp"
+
+constexpr std::uint8_t ENCOUNTER_LAYER_ALPHA = 220;
+
+// Whole seconds left of a limit, counted down from the opening: the full count through the
+// first second, never below 0.
+constexpr std::int64_t seconds_left(std::int64_t opened, std::int64_t now, std::int64_t limit_ms) {
+  return std::max<std::int64_t>(0, limit_ms / 1000 - floor_div<std::int64_t>(now - opened, 1000));
+}
