@@ -80,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(std::all_of(table.begin(), table.end(), [](const auto& e) { return e.score >= 0; }));
 
   const std::string bytes = read_bytes(file);
-  check(std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c < 0x7f; }));
+  check(std::all_of(bytes.begin(), bytes.end(), [](char c) { return c >= 0x20 && c <= 0x7f; }));
   check(bytes == format_highscores(table));
   return 0;
 }

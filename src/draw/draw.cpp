@@ -159,7 +159,7 @@ void blend_layer_around(SDL_Surface* surface, Color color, std::uint8_t alpha, i
                         int radius) {
   // SDL leaves what is below a transparent pixel alone and covers it with an opaque one.
   if (alpha == 0) return;
-  if (!is_xrgb(surface->format) || alpha == 255) {
+  if (!is_xrgb(surface->format) || SDL_MUSTLOCK(surface) || alpha == 255) {
     if (alpha == 255 && radius < 0) {
       fill_rect(surface, 0, 0, surface->w, surface->h, color);
     } else {

@@ -40,18 +40,24 @@ class FileDescriptor {
 
 // Missing, unreadable and not-a-regular-file all give nullopt: to the game they are the same
 // thing, a table it cannot use.
+// The game writes a few hundred bytes at most; a file far larger is none of its tables, and is
+// not worth reading sixty times a second or rendering names from.
+constexpr std::size_t LARGEST_TABLE_FILE = 64 * 1024;
+
 std::optional<std::string> read_whole_file(const fs::path& path) {
   // O_NONBLOCK so that a FIFO of that name cannot hang the game before it is turned away.
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) return std::nullopt;
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  if (static_cast<std::uint64_t>(info.st_size) > LARGEST_TABLE_FILE) return std::nullopt;
   std::string bytes;
   char buffer[4096];
   for (;;) {
     const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
     if (count > 0) {
       bytes.append(buffer, static_cast<std::size_t>(count));
+      if (bytes.size() > LARGEST_TABLE_FILE) return std::nullopt;  // grew while being read
     } else if (count == 0) {
       return bytes;
     } else if (errno != EINTR) {
@@ -103,8 +109,9 @@ void append_utf16_escape(std::string& out, unsigned unit) {
   for (int shift = 12; shift >= 0; shift -= 4) out += DIGITS[(unit >> shift) & 0xfu];
 }
 
-// Everything outside printable ASCII is escaped, DEL included, so the file is one line of
-// plain ASCII whatever the name holds. Bad UTF-8 is written as U+FFFD.
+// Every character outside ASCII is escaped, and so is every control character that JSON
+// escapes, so the file is one line of ASCII whatever the name holds. Bad UTF-8 is written as
+// U+FFFD.
 void append_json_string(std::string& out, std::string_view text) {
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
   const std::size_t length = text.size();
@@ -122,7 +129,7 @@ void append_json_string(std::string& out, std::string_view text) {
       case '\r': out += "\\r"; break;
       case '\t': out += "\\t"; break;
       default:
-        if (c >= 0x20 && c < 0x7f) {
+        if (c >= 0x20 && c <= 0x7f) {
           out += static_cast<char>(c);
         } else if (c <= 0xffff) {
           append_utf16_escape(out, static_cast<unsigned>(c));

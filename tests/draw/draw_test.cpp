@@ -67,9 +67,10 @@ TEST(BlendLayer, SameAsBlittingALayer) {
                                 {Color{0, 0, 0}, 220},
                                 {Color{255, 255, 255}, 0},
                                 {Color{200, 100, 50}, 255}}) {
-      Surface fast(SDL_CreateRGBSurfaceWithFormat(0, 256, 3, 32, format));
-      Surface slow(SDL_CreateRGBSurfaceWithFormat(0, 256, 3, 32, format));
-      for (int x = 0; x < 256; ++x) {
+      // 261 wide: whole steps of the wide loop, then single pixels.
+      Surface fast(SDL_CreateRGBSurfaceWithFormat(0, 261, 3, 32, format));
+      Surface slow(SDL_CreateRGBSurfaceWithFormat(0, 261, 3, 32, format));
+      for (int x = 0; x < 261; ++x) {
         const auto v = static_cast<std::uint8_t>(x);
         const Color below[] = {{v, v, v}, {v, static_cast<std::uint8_t>(255 - v), 77}, BLUE};
         for (int y = 0; y < 3; ++y) {
@@ -78,16 +79,53 @@ TEST(BlendLayer, SameAsBlittingALayer) {
         }
       }
       blend_layer(fast.get(), color, static_cast<std::uint8_t>(alpha));
-      Surface layer = make_surface(256, 3);
+      Surface layer = make_surface(261, 3);
       SDL_FillRect(
           layer.get(), nullptr,
           SDL_MapRGBA(layer->format, color.r, color.g, color.b, static_cast<std::uint8_t>(alpha)));
       SDL_SetSurfaceBlendMode(layer.get(), SDL_BLENDMODE_BLEND);
       SDL_BlitSurface(layer.get(), nullptr, slow.get(), nullptr);
       for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 256; ++x)
+        for (int x = 0; x < 261; ++x)
           ASSERT_EQ(pixel_at(fast.get(), x, y), pixel_at(slow.get(), x, y))
               << SDL_GetPixelFormatName(format) << " alpha " << alpha << " at " << x << ", " << y;
+    }
+  }
+}
+
+// Around a disc the layer leaves every pixel within the radius as it was, cut by the edges.
+TEST(BlendLayer, AroundADiscSameAsBlittingALayerWithATransparentDisc) {
+  struct Disc {
+    int cx, cy, radius;
+  };
+  for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888}) {
+    for (const Disc d : {Disc{100, 20, 15}, Disc{-5, 3, 12}, Disc{258, 39, 9}, Disc{50, 500, 5}}) {
+      Surface fast(SDL_CreateRGBSurfaceWithFormat(0, 261, 40, 32, format));
+      Surface slow(SDL_CreateRGBSurfaceWithFormat(0, 261, 40, 32, format));
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 261; ++x) {
+          const Color below{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(6 * y), 200};
+          fill_rect(fast.get(), x, y, 1, 1, below);
+          fill_rect(slow.get(), x, y, 1, 1, below);
+        }
+      }
+      blend_layer_around(fast.get(), {5, 5, 10}, 245, d.cx, d.cy, d.radius);
+      Surface layer = make_surface(261, 40);
+      for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 261; ++x) {
+          const int dx = x - d.cx, dy = y - d.cy;
+          const bool clear = dx * dx + dy * dy <= d.radius * d.radius;
+          const SDL_Rect one{x, y, 1, 1};
+          SDL_FillRect(layer.get(), &one, SDL_MapRGBA(layer->format, 5, 5, 10, clear ? 0 : 245));
+        }
+      }
+      SDL_SetSurfaceBlendMode(layer.get(), SDL_BLENDMODE_BLEND);
+      SDL_BlitSurface(layer.get(), nullptr, slow.get(), nullptr);
+      for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 261; ++x)
+          ASSERT_EQ(pixel_at(fast.get(), x, y), pixel_at(slow.get(), x, y))
+              << SDL_GetPixelFormatName(format) << " disc at " << d.cx << ", " << d.cy << ": " << x
+              << ", " << y;
     }
   }
 }

@@ -24,11 +24,15 @@ wait_for_pixel 34 60 "0,1,2" "wall under the darkness and the puzzle's layer"
 [ "$(count 50,255,50 0 300 600 30)" -gt 30 ] || fail "no green puzzle heading at y = 300"
 [ "$(count 255,223,0 0 380 600 30)" -gt 30 ] || fail "no yellow word line at y = 380"
 
-# Letters go into the guess, not the steering: the avatar stays put under the puzzle.
+# Letters go into the guess, not the steering: the word line grows and the avatar stays put.
+shoot
+before=$(count 255,223,0 0 380 600 30)
 xdotool type --delay 30 'dddd'
 sleep 0.3
 shoot
 [ "$(count 50,255,50 0 300 600 30)" -gt 30 ] || fail "a wrong guess closed the puzzle"
+[ "$(count 255,223,0 0 380 600 30)" -gt "$before" ] || fail "the guess did not grow"
+expect_pixel 130 512 "$PUZZLE_YELLOW" "the avatar still on (2, 16)"
 
 close_game
 [ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"

@@ -122,7 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "[{\"name\": \"A\xc0\xaf\", \"score\": 1}, {\"name\": \"OK\", \"score\": 2}]",
                 {}},
         LoadRow{"LoneSurrogateEscape", R"([{"name": "\ud83d", "score": 1}])", {}},
-        LoadRow{"ByteOrderMark", "\xEF\xBB\xBF[{\"name\": \"ACE\", \"score\": 1}]", {}}),
+        LoadRow{"ByteOrderMark", "\xEF\xBB\xBF[{\"name\": \"ACE\", \"score\": 1}]", {}},
+        LoadRow{"DeeplyNested", std::string(60000, '[') + std::string(60000, ']'), {}},
+        LoadRow{"PaddedToTheSizeLimit",
+                R"([{"name": "ACE", "score": 1}])" + std::string(65536 - 29, ' '),
+                {{"ACE", 1}}},
+        LoadRow{"PastTheSizeLimit",
+                R"([{"name": "ACE", "score": 1}])" + std::string(65536 - 28, ' '),
+                {}}),
     label_of<LoadRow>);
 
 // One element between two good ones: a bad element costs only itself.
@@ -227,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(
                 {},
                 std::string("a\"b\\c/\b\f\n\r\t\x01\x1f\x7f\0", 15),
                 10,
-                R"([{"name": "A\"B\\C/\b\f\n\r\t\u0001\u001f\u007f\u0000", "score": 10}])"},
+                "[{\"name\": \"A\\\"B\\\\C/\\b\\f\\n\\r\\t\\u0001\\u001f\x7f\\u0000\", \"score\": "
+                "10}]"},
         SaveRow{"InvalidBytesInName", {}, "a\xff", 10, R"([{"name": "A\ufffd", "score": 10}])"},
         SaveRow{"FullTableEqualToFifth", FULL_TABLE, "new", 200, FULL_TABLE},
         SaveRow{"FullTableAboveFifth", FULL_TABLE, "new", 210,
@@ -382,7 +390,7 @@ TEST_F(ScoreFolder, SavedTablesLoadBackUpperCasedSortedAndCut) {
 
       const std::string bytes = read_bytes(file());
       ASSERT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) {
-        return c >= 0x20 && c < 0x7f;
+        return c >= 0x20 && c <= 0x7f;
       })) << bytes;
     }
   }

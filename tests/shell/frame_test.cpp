@@ -148,6 +148,8 @@ TEST(Frame, NarrowWindowLeavesTheAvatarWhereTheMazeStopsIt) {
 
 // A long game of random steering: whatever the keys, no actor enters a wall, leaves the grid or
 // reaches the closed pockets, the avatar only ever stands on whole cells, and chasers never stop.
+// The player has lives to spare, answers every puzzle and takes every reward at once, and starts
+// again when the maze is cleared, so that nearly every frame is one of play.
 TEST(Frame, RandomSteeringKeepsEveryActorOnOpenFloor) {
   Game game = test_game();
   start_game(game);
@@ -166,10 +168,24 @@ TEST(Frame, RandomSteeringKeepsEveryActorOnOpenFloor) {
     const GridCell c = cell_of(x, y);
     return (c.row == 8 || c.row == 12) && (c.column <= 2 || c.column >= 16);
   };
+  game.lives = 1'000'000;
+  int frames_of_play = 0;
   for (int frame = 0; frame < 20000; ++frame) {
     std::vector<Event> events;
+    switch (game.game_state) {
+      case GameState::WORD_PUZZLE:
+        events.push_back(key_event(SDLK_UNKNOWN, std::string(game.current_word_data->word)));
+        events.push_back(key_event(SDLK_RETURN));
+        break;
+      case GameState::REWARD_CHOICE: events.push_back(key_event(SDLK_1, "1")); break;
+      case GameState::VICTORY:
+        events = {key_event(SDLK_r), key_event(SDLK_RETURN), typed('a'), key_event(SDLK_RETURN)};
+        break;
+      default: break;
+    }
     if (keys() % 20 == 0) events.push_back(key_event(steering[keys() % 6]));
     step(game, game.current_time + 16, events);
+    frames_of_play += game.game_state == GameState::PLAYING;
     const Gluttle& g = game.gluttle;
     ASSERT_TRUE(on_floor(g.x, g.y)) << "avatar at " << g.x << ", " << g.y;
     ASSERT_FALSE(in_pocket(g.x, g.y));
@@ -185,4 +201,5 @@ TEST(Frame, RandomSteeringKeepsEveryActorOnOpenFloor) {
       ASSERT_NE(ghost.dir, STAND);
     }
   }
+  EXPECT_GT(frames_of_play, 19000);
 }

@@ -104,3 +104,63 @@ TEST(Screens, EndScreensOverTheSceneAtAnySize) {
     }
   }
 }
+
+// The puzzle and the reward choice dim the scene and centre their texts on the window.
+TEST(Screens, PuzzleAndRewardTextsAtTheirPlaces) {
+  Fonts& fonts = test_fonts();
+  Game game = test_game();
+  game.game_state = GameState::PLAYING;
+  step(game, 0, {resize_event(640, 501)});
+  game.current_time = 31000;
+  const Surface scene = frame_of(game, test_outside());
+  Surface dimmed(SDL_ConvertSurface(scene.get(), scene->format, 0));
+  blend_layer(dimmed.get(), {0, 0, 0}, 220);
+
+  game.game_state = GameState::WORD_PUZZLE;
+  game.current_word_data = WordPair{"moon", "object glowing in the night sky"};
+  game.user_guess = "mo";
+  game.puzzle_start_time = 1000;
+  expect_same(
+      frame_of(game, test_outside()),
+      texts_over(dimmed, {{fonts.title_font(), "CRYPTIC WORD PUZZLE", GREEN, 250 - 60},
+                          {fonts.font(), "Clue: object glowing in the night sky", WHITE, 250 - 20},
+                          {fonts.title_font(), "Word: mo_ _ _", YELLOW, 250 + 20},
+                          {fonts.font(), "Time Left: 30s", RED, 250 + 60}}));
+
+  game.game_state = GameState::REWARD_CHOICE;
+  game.reward_start_time = 29500;
+  expect_same(frame_of(game, test_outside()),
+              texts_over(dimmed, {{fonts.title_font(), "CHOOSE REWARD!", PURPLE, 250 - 60},
+                                  {fonts.font(), "[1] +300 Bonus Score", WHITE, 250 - 10},
+                                  {fonts.font(), "[2] +1 Extra Life", WHITE, 250 + 20},
+                                  {fonts.font(), "Choose in 4s", RED, 250 + 60}}));
+}
+
+// The blindness text is written where it belongs, whatever the shake does to the scene below.
+TEST(Screens, BlindnessTextStaysStillInAShake) {
+  Fonts& fonts = test_fonts();
+  const auto purple_pixels = [](const Surface& s) {
+    std::vector<std::pair<int, int>> at;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < s->w; ++x)
+        if (pixel_at(s.get(), x, y) == PURPLE) at.emplace_back(x, y);
+    return at;
+  };
+  Game game = test_game();
+  game.game_state = GameState::PLAYING;
+  game.poison_active = true;
+  game.current_time = 5000;
+  game.poison_expire_time = 12500;
+  const auto still = purple_pixels(frame_of(game, test_outside()));
+  game.shake_x = -4;
+  game.shake_y = 3;
+  EXPECT_EQ(purple_pixels(frame_of(game, test_outside())), still);
+
+  Surface alone = make_surface(600, 720);
+  fill_rect(alone.get(), 0, 0, 600, 720, BLACK);
+  const std::string text = "AMBUSH BLINDNESS! 7s";
+  fonts.write(alone.get(), fonts.font(), text, PURPLE, 300 - fonts.width(fonts.font(), text) / 2,
+              45);
+  EXPECT_EQ(purple_pixels(alone), still);
+  EXPECT_GT(still.size(), 30u);
+}

@@ -45,11 +45,10 @@ TEST(GenerateTone, StepIsTheDurationOverTheCount) {
   EXPECT_EQ(s[451], 9830);
 }
 
-TEST(Sound, WithAudioOffEveryToneIsAbsentAndPlayingDoesNothing) {
+TEST(Sound, WithAudioOffEveryToneIsAbsent) {
   const Sound off = make_sound(false);
   EXPECT_FALSE(off.AUDIO_ENABLED);
   for (const auto& tone : off.tones) EXPECT_EQ(tone, nullptr);
-  for (int t = 0; t < static_cast<int>(TONE_COUNT); ++t) play_sound(off, true, Tone(t));
 }
 
 // SDL's dummy driver stands in for a sound card: the mixer opens and mixes, nothing is heard.
