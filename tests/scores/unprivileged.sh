@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Root may write anywhere, so as root the read-only-directory case of the table's tests would
+# only be skipped. Run those cases as an ordinary user instead: nobody, from a copy of the test
+# program that nobody can reach.
+#   unprivileged.sh GLUTTLE_TESTS
+set -euo pipefail
+tests=$(realpath "$1")
+filter='Highscores/SaveFailure.*'
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+if [ "$(id -u)" -eq 0 ]; then
+  chmod 755 "$scratch"
+  cp "$tests" "$scratch/tests"
+  mkdir "$scratch/tmp"
+  chown 65534:65534 "$scratch/tmp"
+  run=(setpriv --reuid=65534 --regid=65534 --clear-groups env TMPDIR="$scratch/tmp" "$scratch/tests")
+else
+  run=("$tests")
+fi
+(cd "$scratch" && "${run[@]}" --gtest_filter="$filter") >"$scratch/out" 2>&1 || {
+  cat "$scratch/out"
+  exit 1
+}
+# The case this is for must have run, not been skipped.
+grep -q '^\[       OK \] Highscores/SaveFailure.ReportsOneLineAndChangesNothing/ReadOnlyFolder' \
+  "$scratch/out" || {
+  cat "$scratch/out"
+  echo "FAIL: the read-only directory case did not run"
+  exit 1
+}
+echo "unprivileged: 1 passed, 0 failed"
