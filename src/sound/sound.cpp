@@ -1,5 +1,8 @@
 #include "sound/sound.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -40,7 +43,34 @@ std::vector<std::int16_t> generate_tone(double frequency, int duration_ms, doubl
   return samples;
 }
 
+namespace {
+
+// Sound libraries tried on the way to a device write their complaints to stderr (ALSA prints a
+// screenful on a machine without a sound card). A missing device is no error for this game, so
+// stderr is closed to them while the output opens.
+class QuietStderr {
+ public:
+  QuietStderr() : saved_(::dup(STDERR_FILENO)) {
+    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+    if (null >= 0) ::close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_;
+};
+
+}  // namespace
+
 bool init_audio() {
+  const QuietStderr quiet;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   // No changes allowed: SDL converts to whatever the device wants behind the scenes, so the
   // tones, made once for this format, stay right.

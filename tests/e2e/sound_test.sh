@@ -29,6 +29,5 @@ for tone in "dot 6553 2500" "puzzle 9830 400" "poison 13106 1500"; do
   echo "$name tone: $high samples of +$amplitude, $low of -$amplitude"
   [ "$high" -ge "$least" ] && [ "$low" -ge "$least" ] || fail "the $name tone is missing"
 done
-# SDL itself announces the disk driver on stderr; the game has nothing to say.
-grep -q '^gluttle:' "$E2E_TMP/stderr" && fail "the game wrote to stderr"
+[ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"
 echo "e2e sound: 1 passed, 0 failed"

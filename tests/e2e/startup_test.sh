@@ -24,4 +24,10 @@ cat >"$E2E_TMP/no-fonts.conf" <<CONF
 CONF
 expect_refusal "no font" '^gluttle: no font file found for "Courier" bold' \
   FONTCONFIG_FILE="$E2E_TMP/no-fonts.conf"
-echo "e2e startup: 2 passed, 0 failed"
+# No audio driver named: SDL tries what the machine has. Where there is no sound card (as on a
+# build machine), the game runs silently and nothing on the way writes to stderr.
+status=0
+(cd "$E2E_TMP" && timeout 5 env -u SDL_AUDIODRIVER "$GAME" 2>"$E2E_TMP/stderr") || status=$?
+[ "$status" -eq 124 ] || fail "without a named audio driver: exit status $status before 5 s"
+[ ! -s "$E2E_TMP/stderr" ] || fail "without a named audio driver, stderr holds: $(head -c 300 "$E2E_TMP/stderr")"
+echo "e2e startup: 3 passed, 0 failed"
