@@ -1,6 +1,7 @@
 #include "draw/draw.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "draw/surface.hpp"
@@ -9,6 +10,17 @@ namespace {
 
 Uint32 map_color(const SDL_Surface* surface, Color color) {
   return SDL_MapRGB(surface->format, color.r, color.g, color.b);
+}
+
+// Half the width of a disc's row dy away from its centre: the largest h with h² + dy² <= r²,
+// or -1 for a row outside the disc.
+int half_span(int radius, int dy) {
+  const int rest = radius * radius - dy * dy;
+  if (radius < 0 || rest < 0) return -1;
+  int half = static_cast<int>(std::sqrt(static_cast<double>(rest)));
+  while (half * half > rest) --half;  // the square root may round either way
+  while ((half + 1) * (half + 1) <= rest) ++half;
+  return half;
 }
 
 }  // namespace
@@ -37,11 +49,9 @@ void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color) 
                                                        y * surface->pitch);
     std::fill(row + x0, row + x1 + 1, pixel);
   };
-  int half = radius;
-  for (int dy = 0; dy <= radius; ++dy) {
-    while (half * half + dy * dy > radius * radius) --half;
-    span(cy - dy, cx - half, cx + half);
-    if (dy != 0) span(cy + dy, cx - half, cx + half);
+  for (int dy = -radius; dy <= radius; ++dy) {
+    const int half = half_span(radius, dy);
+    span(cy + dy, cx - half, cx + half);
   }
 }
 
@@ -62,10 +72,6 @@ bool is_xrgb(const SDL_PixelFormat* f) {
   return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 &&
          f->Bmask == 0x000000ff;
 }
-
-}  // namespace
-
-namespace {
 
 // Blends a layer of one colour and alpha into a span of an XRGB row: `count` pixels from
 // `row`. Each channel becomes (s * a >> 8) + (d * (255 - a) >> 8), SDL's blend on such a
@@ -123,14 +129,6 @@ class SpanBlender {
   std::uint16_t keep_;
   std::uint32_t added_;
 };
-
-// Half the width of the disc's row dy away from its centre: the largest h with h² + dy² <= r².
-int half_span(int radius, int dy) {
-  if (dy < -radius || dy > radius) return -1;
-  int half = 0;
-  while ((half + 1) * (half + 1) + dy * dy <= radius * radius) ++half;
-  return half;
-}
 
 // Rare pixel formats take SDL's own way, through a real layer; the result is the same.
 void blit_layer(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, int cy, int radius) {
