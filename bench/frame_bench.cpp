@@ -10,9 +10,9 @@
 #include <string>
 
 #include "draw/surface.hpp"
+#include "game/game.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
-#include "shell/game.hpp"
 #include "sound/sound.hpp"
 
 namespace {

@@ -15,11 +15,11 @@
 #include "draw/palette.hpp"
 #include "draw/surface.hpp"
 #include "draw/text.hpp"
+#include "game/game.hpp"
 #include "input/events.hpp"
 #include "scores/highscores.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
-#include "shell/game.hpp"
 #include "sound/sound.hpp"
 
 inline Game test_game() { return make_game(12345, 0); }
@@ -61,6 +61,22 @@ inline Fonts& test_fonts() {
     return loaded;
   }();
   return fonts;
+}
+
+// The whole frame draw() paints for the game, on an offscreen surface the window's size.
+inline Surface frame_of(const Game& game, const Outside& outside = test_outside()) {
+  Surface s = make_surface(game.WIDTH, game.HEIGHT);
+  draw(game, s.get(), test_fonts(), outside);
+  return s;
+}
+
+// Every cell of the grid that holds `from` holds `to` instead.
+inline void replace_tiles(Grid& grid, TileCode from, TileCode to) {
+  for (auto& row : grid) {
+    for (TileCode& tile : row) {
+      if (tile == from) tile = to;
+    }
+  }
 }
 
 inline Event key_event(SDL_Keycode key, std::string text = "") {

@@ -10,13 +10,6 @@ constexpr int EYE_RIGHT = 20;
 constexpr int EYE_TOP = 8;
 constexpr int EYE_RADIUS = 3;
 
-GridCell corner_for(GhostType ghost_type) {
-  for (const GhostRow& row : GHOST_TABLE) {
-    if (row.type == ghost_type) return row.corner;
-  }
-  return GHOST_TABLE[0].corner;
-}
-
 // Squared distances between whole cells order exactly as the true distances do.
 int squared_distance(GridCell a, GridCell b) {
   const int dx = a.column - b.column;
@@ -26,14 +19,12 @@ int squared_distance(GridCell a, GridCell b) {
 
 }  // namespace
 
-Ghost::Ghost(int column, int row, Color color, GhostType ghost_type)
-    : home_x(column),
-      home_y(row),
-      x(column * TILE_SIZE),
-      y(row * TILE_SIZE),
-      color(color),
-      ghost_type(ghost_type),
-      corner(corner_for(ghost_type)) {}
+Ghost::Ghost(const GhostRow& row)
+    : x(row.start.column * TILE_SIZE),
+      y(row.start.row * TILE_SIZE),
+      color(row.color),
+      ghost_type(row.type),
+      corner(row.corner) {}
 
 GridCell Ghost::target(GridCell own, const Gluttle& gluttle) const {
   const GridCell avatar = gluttle.get_grid_pos();
@@ -89,8 +80,6 @@ void Ghost::draw(SDL_Surface* surface, int left, int top) const {
 }
 
 std::array<Ghost, GHOST_COUNT> make_ghosts() {
-  const auto made = [](const GhostRow& r) {
-    return Ghost(r.start.column, r.start.row, r.color, r.type);
-  };
-  return {made(GHOST_TABLE[0]), made(GHOST_TABLE[1]), made(GHOST_TABLE[2]), made(GHOST_TABLE[3])};
+  return {Ghost(GHOST_TABLE[0]), Ghost(GHOST_TABLE[1]), Ghost(GHOST_TABLE[2]),
+          Ghost(GHOST_TABLE[3])};
 }

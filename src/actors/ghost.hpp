@@ -35,10 +35,9 @@ constexpr std::array<GhostRow, GHOST_COUNT> GHOST_TABLE = {{
 // One of the four chasers. They share a steering rule and differ only in the cell they aim for.
 class Ghost {
  public:
-  Ghost(int column, int row, Color color, GhostType ghost_type);
+  // Standing on its start cell, heading up.
+  explicit Ghost(const GhostRow& row);
 
-  int home_x;
-  int home_y;
   int x;
   int y;
   Color color;

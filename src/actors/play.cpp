@@ -26,7 +26,7 @@ void victory_test(Game& game) {
       if (tile == TILE_DOT) return;
     }
   }
-  game.result_to_enter = true;
+  game.outcome.result_to_enter = true;
   game.game_state = GameState::VICTORY;
 }
 
@@ -36,9 +36,9 @@ void contact_test(Game& game) {
     if (!touches(ghost, game.gluttle)) continue;
     --game.lives;
     game.shake_timer = TOUCH_SHAKE_FRAMES;
-    game.tones_asked.push_back(Tone::HURT);
+    game.outcome.tones_asked.push_back(Tone::HURT);
     if (game.lives <= 0) {
-      game.result_to_enter = true;
+      game.outcome.result_to_enter = true;
       game.game_state = GameState::GAMEOVER;
     } else {
       ghost.reset_to_corner();

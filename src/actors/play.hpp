@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/game.hpp"
+#include "game/game.hpp"
 
 constexpr int TOUCH_DISTANCE = 12;  // pixels on both axes, strictly less
 constexpr int TOUCH_SHAKE_FRAMES = 30;

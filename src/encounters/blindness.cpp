@@ -20,7 +20,7 @@ void start_blindness(Game& game) {
     game.poison_expire_time = game.current_time + BLINDNESS_MS;
   }
   game.shake_timer = POISON_SHAKE_FRAMES;
-  game.tones_asked.push_back(Tone::POISON);
+  game.outcome.tones_asked.push_back(Tone::POISON);
 }
 
 void expire_blindness(Game& game) {

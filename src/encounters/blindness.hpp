@@ -9,7 +9,7 @@
 #include <string>
 
 #include "draw/text.hpp"
-#include "shell/game.hpp"
+#include "game/game.hpp"
 
 constexpr std::int64_t BLINDNESS_MS = 10000;
 constexpr int POISON_SHAKE_FRAMES = 25;

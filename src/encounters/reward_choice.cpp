@@ -4,12 +4,13 @@
 #include <string>
 
 #include "draw/draw.hpp"
+#include "draw/lines.hpp"
 #include "encounters/encounter.hpp"
 
 void start_reward_choice(Game& game) {
   game.reward_start_time = game.current_time;
   game.game_state = GameState::REWARD_CHOICE;
-  game.tones_asked.push_back(Tone::REWARD);
+  game.outcome.tones_asked.push_back(Tone::REWARD);
 }
 
 void handle_reward_key(Game& game, const KeyPress& press) {
@@ -40,10 +41,11 @@ std::string reward_countdown(const Game& game) {
 
 void draw_reward_choice(const Game& game, SDL_Surface* screen, Fonts& fonts) {
   blend_layer(screen, {0, 0, 0}, ENCOUNTER_LAYER_ALPHA);
-  const int centre = floor_div(game.WIDTH, 2);
-  const int middle = floor_div(game.HEIGHT, 2);
-  fonts.write_centred(screen, fonts.title_font(), "CHOOSE REWARD!", PURPLE, centre, middle - 60);
-  fonts.write_centred(screen, fonts.font(), "[1] +300 Bonus Score", WHITE, centre, middle - 10);
-  fonts.write_centred(screen, fonts.font(), "[2] +1 Extra Life", WHITE, centre, middle + 20);
-  fonts.write_centred(screen, fonts.font(), reward_countdown(game), RED, centre, middle + 60);
+  const TextLine lines[] = {
+      {Face::TITLE, "CHOOSE REWARD!", PURPLE, -60},
+      {Face::BODY, "[1] +300 Bonus Score", WHITE, -10},
+      {Face::BODY, "[2] +1 Extra Life", WHITE, 20},
+      {Face::BODY, reward_countdown(game), RED, 60},
+  };
+  write_centred_lines(screen, fonts, game.WIDTH, game.HEIGHT, lines);
 }

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "draw/text.hpp"
+#include "game/game.hpp"
 #include "input/events.hpp"
-#include "shell/game.hpp"
 
 constexpr int REWARD_POINTS = 300;
 constexpr std::int64_t REWARD_TIME_LIMIT_MS = 5000;

@@ -3,25 +3,13 @@
 #include <algorithm>
 
 #include "draw/draw.hpp"
+#include "draw/lines.hpp"
 #include "encounters/encounter.hpp"
 #include "input/text.hpp"
 
 namespace {
 
 constexpr int BOX_TEXT_LENGTH = 13;
-
-// The text's first `count` code points.
-std::string first_code_points(const std::string& text, int count) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size() && count > 0;) {
-    std::size_t next = i + 1;
-    while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xc0) == 0x80) ++next;
-    out.append(text, i, next - i);
-    i = next;
-    --count;
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -31,7 +19,7 @@ void start_word_puzzle(Game& game) {
   game.user_guess.clear();
   game.puzzle_start_time = game.current_time;
   game.game_state = GameState::WORD_PUZZLE;
-  game.tones_asked.push_back(Tone::PUZZLE);
+  game.outcome.tones_asked.push_back(Tone::PUZZLE);
 }
 
 void handle_puzzle_key(Game& game, const KeyPress& press) {
@@ -69,13 +57,12 @@ std::string puzzle_countdown(const Game& game) {
 
 void draw_word_puzzle(const Game& game, SDL_Surface* screen, Fonts& fonts) {
   blend_layer(screen, {0, 0, 0}, ENCOUNTER_LAYER_ALPHA);
-  const int centre = floor_div(game.WIDTH, 2);
-  const int middle = floor_div(game.HEIGHT, 2);
   const std::string clue(game.current_word_data ? game.current_word_data->clue : "");
-  fonts.write_centred(screen, fonts.title_font(), "CRYPTIC WORD PUZZLE", GREEN, centre,
-                      middle - 60);
-  fonts.write_centred(screen, fonts.font(), "Clue: " + clue, WHITE, centre, middle - 20);
-  fonts.write_centred(screen, fonts.title_font(), puzzle_box_text(game.user_guess), YELLOW, centre,
-                      middle + 20);
-  fonts.write_centred(screen, fonts.font(), puzzle_countdown(game), RED, centre, middle + 60);
+  const TextLine lines[] = {
+      {Face::TITLE, "CRYPTIC WORD PUZZLE", GREEN, -60},
+      {Face::BODY, "Clue: " + clue, WHITE, -20},
+      {Face::TITLE, puzzle_box_text(game.user_guess), YELLOW, 20},
+      {Face::BODY, puzzle_countdown(game), RED, 60},
+  };
+  write_centred_lines(screen, fonts, game.WIDTH, game.HEIGHT, lines);
 }

@@ -9,8 +9,8 @@
 #include <string>
 
 #include "draw/text.hpp"
+#include "game/game.hpp"
 #include "input/events.hpp"
-#include "shell/game.hpp"
 
 constexpr int PUZZLE_POINTS = 150;
 constexpr std::int64_t PUZZLE_TIME_LIMIT_MS = 60000;

@@ -44,6 +44,14 @@ int code_point_count(std::string_view text) {
   return valid ? count : -1;
 }
 
+std::string first_code_points(std::string_view text, int count) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(text.size());
+  int32_t end = 0;
+  U8_FWD_N(bytes, end, length, count);
+  return std::string(text.substr(0, static_cast<size_t>(end)));
+}
+
 void pop_code_point(std::string& text) {
   if (text.empty()) return;
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());

@@ -15,6 +15,9 @@ bool is_letters(std::string_view text);
 // Code points in valid UTF-8 text; -1 when the text is not valid UTF-8.
 int code_point_count(std::string_view text);
 
+// The text's first `count` code points (all of it when it is shorter).
+std::string first_code_points(std::string_view text, int count);
+
 // Removes the last code point; does nothing to an empty string.
 void pop_code_point(std::string& text);
 

@@ -10,12 +10,12 @@ void take_pickup(Game& game) {
     case TILE_DOT:
       tile = TILE_EMPTY;
       game.score += DOT_POINTS;
-      game.tones_asked.push_back(Tone::DOT);
+      game.outcome.tones_asked.push_back(Tone::DOT);
       break;
     case TILE_PUZZLE:
     case TILE_REWARD:
     case TILE_POISON:
-      game.item_taken = tile;
+      game.outcome.item_taken = tile;
       tile = TILE_EMPTY;
       break;
     case TILE_EMPTY:

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/game.hpp"
+#include "game/game.hpp"
 
 constexpr int DOT_POINTS = 10;
 constexpr std::int64_t RESPAWN_INTERVAL_MS = 5000;
@@ -16,7 +16,8 @@ constexpr double PUZZLE_BELOW = 0.85;
 constexpr double REWARD_BELOW = 0.95;
 
 // The avatar takes what lies in its cell (the cell of its top-left corner): a dot scores and
-// asks for the dot tone; an item is left in `item_taken` for its effect. The cell is emptied.
+// asks for the dot tone; an item is left in `outcome.item_taken` for its effect. The cell is
+// emptied.
 void take_pickup(Game& game);
 
 // In PLAYING, once more than the interval has passed since the last placement, places one item

@@ -15,7 +15,7 @@ namespace {
 
 // The item the avatar just took starts its encounter.
 void hand_over(Game& game) {
-  switch (game.item_taken) {
+  switch (game.outcome.item_taken) {
     case TILE_PUZZLE: start_word_puzzle(game); break;
     case TILE_REWARD: start_reward_choice(game); break;
     case TILE_POISON: start_blindness(game); break;
@@ -55,9 +55,7 @@ bool handle_events(Game& game, const std::vector<Event>& events) {
 bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
             const Outside& outside) {
   game.current_time = now;
-  game.tones_asked.clear();
-  game.item_taken = TILE_EMPTY;
-  game.result_to_enter = false;
+  game.outcome = {};
 
   update_shake(game);
   expire_blindness(game);
@@ -74,9 +72,10 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
     case GameState::VICTORY: break;
   }
 
-  for (const Tone tone : game.tones_asked) play_sound(outside.sound, game.sound_enabled, tone);
+  for (const Tone tone : game.outcome.tones_asked)
+    play_sound(outside.sound, game.sound_enabled, tone);
   // A result that cannot be stored is reported there and costs nothing else.
-  if (game.result_to_enter) save_highscore(outside.score_dir, game.player_name, game.score);
+  if (game.outcome.result_to_enter) save_highscore(outside.score_dir, game.player_name, game.score);
   return true;
 }
 

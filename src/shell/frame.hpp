@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "draw/text.hpp"
+#include "game/game.hpp"
 #include "input/events.hpp"
-#include "shell/game.hpp"
 #include "sound/sound.hpp"
 
 // What a frame reaches beyond the game itself.

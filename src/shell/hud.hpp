@@ -5,7 +5,7 @@
 #include <SDL2/SDL.h>
 
 #include "draw/text.hpp"
-#include "shell/game.hpp"
+#include "game/game.hpp"
 
 constexpr int SHAKE_REACH = 4;  // offsets run from -4 to 4 pixels
 constexpr int HUD_TOP = 15;

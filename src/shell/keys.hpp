@@ -1,7 +1,7 @@
 #pragma once
 
+#include "game/game.hpp"
 #include "input/events.hpp"
-#include "shell/game.hpp"
 
 constexpr int NAME_MAX_CODE_POINTS = 10;
 

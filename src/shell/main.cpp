@@ -5,18 +5,17 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "game/game.hpp"
 #include "input/events.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
-#include "shell/game.hpp"
 #include "sound/sound.hpp"
 
 namespace {
@@ -25,9 +24,28 @@ constexpr const char* CAPTION = "Gluttle: Vexilune";
 
 int fail(const std::string& what) {
   std::fprintf(stderr, "gluttle: %s\n", what.c_str());
-  SDL_Quit();
   return 1;
 }
+
+// Ends what a library started, on every way out of main. Declared in the order the libraries
+// start, so they end in the reverse one: the fonts and tones before their libraries, SDL last.
+class Session {
+ public:
+  explicit Session(void (*stop)()) : stop_(stop) {}
+  ~Session() {
+    if (stop_ != nullptr) stop_();
+  }
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+ private:
+  void (*stop_)();
+};
+
+struct WindowDestroy {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+using Window = std::unique_ptr<SDL_Window, WindowDestroy>;
 
 // With no display SDL quietly falls back to a driver that shows nothing; a game nobody can see
 // is no game, unless someone asked for that driver on purpose.
@@ -45,21 +63,44 @@ std::vector<SDL_Event> poll_events() {
   return raw;
 }
 
+std::int64_t clock_now() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+
+// Frames are paced on the clock the game reads. The deadlines keep a fixed cadence of 1000/60 ms
+// (16 or 17 ms apart), so a late wake-up does not push every later frame back; after a long stall
+// (a window being dragged, a suspended machine) the cadence starts afresh instead of racing to
+// catch up.
+class FramePacer {
+ public:
+  explicit FramePacer(std::int64_t now) : origin_(now) {}
+
+  void wait() {
+    ++frames_;
+    const std::int64_t deadline = origin_ + frames_ * 1000 / FRAMES_PER_SECOND;
+    const std::int64_t now = clock_now();
+    if (now < deadline) {
+      SDL_Delay(static_cast<Uint32>(deadline - now));
+    } else if (now - deadline > 1000 / FRAMES_PER_SECOND) {
+      origin_ = now;
+      frames_ = 0;
+    }
+  }
+
+ private:
+  std::int64_t origin_;
+  std::int64_t frames_ = 0;
+};
+
 // Runs frames until the window is closed.
 void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
-  Game game = make_game(std::random_device{}(), static_cast<std::int64_t>(SDL_GetTicks64()));
+  Game game = make_game(std::random_device{}(), clock_now());
   // The table lives in the directory the game was started from.
   const Outside outside{sound, "."};
-
-  using Clock = std::chrono::steady_clock;
-  constexpr auto frame_time = std::chrono::nanoseconds(1'000'000'000 / FRAMES_PER_SECOND);
-  auto last_wait_end = Clock::now();
+  FramePacer pacer(clock_now());
 
   for (;;) {
     const std::vector<Event> events = translate_events(poll_events());
-    const auto now = static_cast<std::int64_t>(SDL_GetTicks64());
     // Closing the window ends the game on the spot; a game in progress is not saved.
-    if (!update(game, now, events, outside)) return;
+    if (!update(game, clock_now(), events, outside)) return;
 
     // The old surface is invalid after a resize; SDL hands out the current one here. It can be
     // missing for a window of no area, and then there is nothing to paint this frame.
@@ -67,10 +108,7 @@ void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
       draw(game, screen, fonts, outside);
       SDL_UpdateWindowSurface(window);
     }
-
-    const auto deadline = last_wait_end + frame_time;
-    if (Clock::now() < deadline) std::this_thread::sleep_until(deadline);
-    last_wait_end = Clock::now();
+    pacer.wait();
   }
 }
 
@@ -84,24 +122,22 @@ int main() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     return fail(std::string("cannot start SDL: ") + SDL_GetError());
   }
+  const Session sdl(SDL_Quit);
   if (no_real_display()) return fail("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
   if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+  const Session ttf(TTF_Quit);
   // Without an audio output the game is simply silent.
   const bool audio_enabled = init_audio();
+  const Session audio(audio_enabled ? Mix_CloseAudio : nullptr);
 
-  SDL_Window* window = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE);
-  if (window == nullptr) return fail(std::string("cannot open the window: ") + SDL_GetError());
+  const Window window(SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                       START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE));
+  if (!window) return fail(std::string("cannot open the window: ") + SDL_GetError());
 
-  {
-    std::string font_error;
-    Fonts fonts = load_fonts(font_error);
-    if (!fonts.loaded()) return fail(font_error);
-    const Sound sound = make_sound(audio_enabled);
-    run(window, fonts, sound);
-  }
-  if (audio_enabled) Mix_CloseAudio();
-  TTF_Quit();
-  SDL_Quit();
+  std::string font_error;
+  Fonts fonts = load_fonts(font_error);
+  if (!fonts.loaded()) return fail(font_error);
+  const Sound sound = make_sound(audio_enabled);
+  run(window.get(), fonts, sound);
   return 0;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "draw/text.hpp"
+#include "game/game.hpp"
 #include "scores/highscores.hpp"
-#include "shell/game.hpp"
 
 constexpr std::uint8_t NAME_INPUT_LAYER_ALPHA = 240;
 

@@ -1,5 +1,6 @@
 #include "sound/sound.hpp"
 
+#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -18,13 +19,14 @@ struct ToneSpec {
 };
 
 // In Tone order.
-constexpr std::array<ToneSpec, TONE_COUNT> TONE_SPECS = {{
+constexpr auto TONE_SPECS = std::to_array<ToneSpec>({
     {440, 60, 0.2},   // a dot is eaten
     {880, 150, 0.3},  // a puzzle item is taken
     {650, 200, 0.3},  // a reward item is taken
     {150, 300, 0.4},  // a poison item is taken
     {110, 400, 0.4},  // a chaser touches the avatar
-}};
+});
+static_assert(TONE_SPECS.size() == TONE_COUNT, "one spec for every tone");
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/game.hpp"
+#include "sound/tone.hpp"
 
 constexpr int SAMPLE_RATE = 22050;  // mono, signed 16-bit: the tones are made for exactly this
 

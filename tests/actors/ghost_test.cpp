@@ -24,8 +24,14 @@ Gluttle avatar_between(int x, int y, Direction dir) {
   return g;
 }
 
+// The chaser of that type from the table, moved to another cell.
 Ghost ghost_of(GhostType type, int column, int row, Direction dir) {
-  Ghost ghost(column, row, RED, type);
+  GhostRow from_table = GHOST_TABLE[0];
+  for (const GhostRow& r : GHOST_TABLE) {
+    if (r.type == type) from_table = r;
+  }
+  from_table.start = {column, row};
+  Ghost ghost(from_table);
   ghost.dir = dir;
   return ghost;
 }
@@ -48,8 +54,6 @@ TEST(Ghost, ConstructorAndTheFourOfANewGame) {
     const Ghost& g = ghosts[i];
     const Expected& e = expected[i];
     EXPECT_EQ(g.ghost_type, e.type);
-    EXPECT_EQ(g.home_x, e.start.column);
-    EXPECT_EQ(g.home_y, e.start.row);
     EXPECT_EQ(g.x, e.start.column * TILE_SIZE);
     EXPECT_EQ(g.y, e.start.row * TILE_SIZE);
     EXPECT_EQ(g.color, e.color);

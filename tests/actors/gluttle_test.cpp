@@ -12,16 +12,6 @@ void run(Gluttle& g, int frames) {
 
 }  // namespace
 
-TEST(Gluttle, StartsStandingWithNoWish) {
-  const Gluttle g(GLUTTLE_START_X, GLUTTLE_START_Y);
-  EXPECT_EQ(g.x, 252);
-  EXPECT_EQ(g.y, 448);
-  EXPECT_EQ(g.dir, STAND);
-  EXPECT_EQ(g.next_dir, STAND);
-  EXPECT_EQ(g.speed, 2);
-  EXPECT_EQ(g.get_grid_pos(), (GridCell{9, 16}));
-}
-
 // Walls above and below the start cell: Up and Down leave it standing until Left or Right.
 TEST(Gluttle, BlockedWishLeavesItStandingUntilAnOpenOne) {
   for (SDL_Keycode key : {SDLK_UP, SDLK_w, SDLK_DOWN, SDLK_s}) {

@@ -31,7 +31,7 @@ TEST(Contact, ATouchIsLessThanTwelvePixelsOnBothAxes) {
     contact_test(game);
     EXPECT_EQ(game.lives, c.touch ? 2 : 3) << c.dx << ", " << c.dy;
     EXPECT_EQ(game.shake_timer, c.touch ? 30 : 3);
-    EXPECT_EQ(game.tones_asked, c.touch ? std::vector{Tone::HURT} : std::vector<Tone>{});
+    EXPECT_EQ(game.outcome.tones_asked, c.touch ? std::vector{Tone::HURT} : std::vector<Tone>{});
     if (c.touch) {
       EXPECT_EQ(red.x, 17 * TILE_SIZE) << "back in its corner";
     }
@@ -47,13 +47,13 @@ TEST(Contact, TwoTouchesInOneFrameCostTwoLives) {
   }
   contact_test(game);
   EXPECT_EQ(game.lives, 1);
-  EXPECT_EQ(game.tones_asked, (std::vector{Tone::HURT, Tone::HURT}));
+  EXPECT_EQ(game.outcome.tones_asked, (std::vector{Tone::HURT, Tone::HURT}));
   EXPECT_EQ(game.ghosts[1].x, 1 * TILE_SIZE);
   EXPECT_EQ(game.ghosts[1].y, 1 * TILE_SIZE);
   EXPECT_EQ(game.ghosts[3].x, 1 * TILE_SIZE);
   EXPECT_EQ(game.ghosts[3].y, 18 * TILE_SIZE);
   EXPECT_EQ(game.gluttle.x, 252) << "the avatar keeps its place";
-  EXPECT_FALSE(game.result_to_enter);
+  EXPECT_FALSE(game.outcome.result_to_enter);
 }
 
 // The last life ends the game where it stands, and the game, once over, takes no more touches:
@@ -68,17 +68,15 @@ TEST(Contact, TheLastLifeEndsTheGameOnce) {
   contact_test(game);
   EXPECT_EQ(game.game_state, GameState::GAMEOVER);
   EXPECT_EQ(game.lives, 0);
-  EXPECT_TRUE(game.result_to_enter);
-  EXPECT_EQ(game.tones_asked, std::vector{Tone::HURT});
+  EXPECT_TRUE(game.outcome.result_to_enter);
+  EXPECT_EQ(game.outcome.tones_asked, std::vector{Tone::HURT});
   EXPECT_EQ(game.shake_timer, 30);
   EXPECT_EQ(game.ghosts[0].x, 249) << "the touching chaser stays where it touched";
 }
 
 TEST(Victory, TheLastDotWinsEvenWithItemsLeftAndATouchThenCountsNoMore) {
   Game game = playing();
-  for (auto& row : game.MAP)
-    for (TileCode& t : row)
-      if (t == TILE_DOT) t = TILE_EMPTY;
+  replace_tiles(game.MAP, TILE_DOT, TILE_EMPTY);
   game.MAP[16][8] = TILE_DOT;
   game.lives = 1;
   game.ghosts[0].x = 250;  // on the avatar once it has stepped left
@@ -88,8 +86,8 @@ TEST(Victory, TheLastDotWinsEvenWithItemsLeftAndATouchThenCountsNoMore) {
   EXPECT_EQ(game.game_state, GameState::VICTORY);
   EXPECT_EQ(game.score, 510) << "the last dot counts";
   EXPECT_EQ(game.lives, 1) << "a won game is not lost in the same frame";
-  EXPECT_TRUE(game.result_to_enter);
-  EXPECT_EQ(game.tones_asked, std::vector{Tone::DOT});
+  EXPECT_TRUE(game.outcome.result_to_enter);
+  EXPECT_EQ(game.outcome.tones_asked, std::vector{Tone::DOT});
 }
 
 // The frame enters the result in the table once, when the game ends, and never again.

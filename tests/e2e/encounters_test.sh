@@ -6,11 +6,6 @@ source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
 CLOSE_WINDOW=$(realpath "$2")
 
-# count COLOUR X Y W H: pixels of exactly that colour in a rectangle of the last screenshot.
-count() {
-  convert "$E2E_TMP/shot.png" -crop "$4x$5+$2+$3" -depth 8 txt:- | grep -c "($1)" || true
-}
-
 start_xvfb
 start_game "$GAME"
 xdotool key Return
@@ -19,19 +14,19 @@ xdotool key Return
 wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
 xdotool key Left
 
-# A wall far from the avatar: darkened to (5, 9, 18), then dimmed by the puzzle's layer.
-wait_for_pixel 34 60 "0,1,2" "wall under the darkness and the puzzle's layer"
-[ "$(count 50,255,50 0 300 600 30)" -gt 30 ] || fail "no green puzzle heading at y = 300"
-[ "$(count 255,223,0 0 380 600 30)" -gt 30 ] || fail "no yellow word line at y = 380"
+# A wall far from the avatar: darkened, then dimmed by the puzzle's layer.
+wait_for_pixel 34 60 "$PUZZLE_DARK_WALL" "wall under the darkness and the puzzle's layer"
+[ "$(count "$GREEN" 0 300 600 30)" -gt 30 ] || fail "no green puzzle heading at y = 300"
+[ "$(count "$YELLOW" 0 380 600 30)" -gt 30 ] || fail "no yellow word line at y = 380"
 
 # Letters go into the guess, not the steering: the word line grows and the avatar stays put.
 shoot
-before=$(count 255,223,0 0 380 600 30)
+before=$(count "$YELLOW" 0 380 600 30)
 xdotool type --delay 30 'dddd'
 sleep 0.3
 shoot
-[ "$(count 50,255,50 0 300 600 30)" -gt 30 ] || fail "a wrong guess closed the puzzle"
-[ "$(count 255,223,0 0 380 600 30)" -gt "$before" ] || fail "the guess did not grow"
+[ "$(count "$GREEN" 0 300 600 30)" -gt 30 ] || fail "a wrong guess closed the puzzle"
+[ "$(count "$YELLOW" 0 380 600 30)" -gt "$before" ] || fail "the guess did not grow"
 expect_pixel 130 512 "$PUZZLE_YELLOW" "the avatar still on (2, 16)"
 
 close_game

@@ -30,8 +30,7 @@ expected='[{"name": "ADA", "score": 0}]'
 sleep 0.3
 shoot
 # "GAME OVER" in the middle of the window, in red.
-[ "$(convert "$E2E_TMP/shot.png" -crop 300x30+150+340 -depth 8 txt:- | grep -c '(255,0,0)')" -gt 20 ] ||
-  fail "no red heading at y = 340"
+[ "$(count "$RED" 150 340 300 30)" -gt 20 ] || fail "no red heading at y = 340"
 
 xdotool key r
 sleep 0.3

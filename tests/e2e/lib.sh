@@ -4,12 +4,32 @@
 set -euo pipefail
 
 # The game's colours as screenshots show them.
-BLACK=10,10,15 BLUE=30,144,255 WHITE=255,255,255 YELLOW=255,223,0
-# ...and under the name entry's dark layer.
-FAINT_BLACK=0,0,0 FAINT_BLUE=1,8,14 FAINT_YELLOW=14,13,0
-# ...and in a word puzzle (its layer keeps 35/255) opened while blind: the avatar in its clear
-# circle, a wall or the floor out in the dark.
-PUZZLE_YELLOW=34,30,0 PUZZLE_FLOOR=1,1,2 PUZZLE_DARK_WALL=0,1,2 PUZZLE_DARK_FLOOR=0,0,1
+BLACK=10,10,15 BLUE=30,144,255 WHITE=255,255,255 YELLOW=255,223,0 RED=255,0,0 GREEN=50,255,50
+# The layers drawn over the scene: black ones for the name entry and the encounters, and the
+# blindness's darkness.
+NAME_LAYER_ALPHA=240 ENCOUNTER_LAYER_ALPHA=220 DARKNESS=5,5,10 DARKNESS_ALPHA=245
+
+# blend LAYER ALPHA UNDER: what a layer of colour LAYER at ALPHA makes of the colour UNDER, the
+# way SDL blends on this machine: each channel is (l * a >> 8) + (u * (255 - a) >> 8).
+blend() {
+  local IFS=, out=() i
+  local -a layer=($1) under=($3)
+  for i in 0 1 2; do
+    out+=($(((layer[i] * $2 >> 8) + (under[i] * (255 - $2) >> 8))))
+  done
+  echo "${out[*]}"
+}
+
+# Under the name entry's dark layer.
+FAINT_BLACK=$(blend 0,0,0 "$NAME_LAYER_ALPHA" "$BLACK")
+FAINT_BLUE=$(blend 0,0,0 "$NAME_LAYER_ALPHA" "$BLUE")
+FAINT_YELLOW=$(blend 0,0,0 "$NAME_LAYER_ALPHA" "$YELLOW")
+# In a word puzzle opened while blind: the avatar and the floor in the clear circle, a wall or
+# the floor out in the dark.
+PUZZLE_YELLOW=$(blend 0,0,0 "$ENCOUNTER_LAYER_ALPHA" "$YELLOW")
+PUZZLE_FLOOR=$(blend 0,0,0 "$ENCOUNTER_LAYER_ALPHA" "$BLACK")
+PUZZLE_DARK_WALL=$(blend 0,0,0 "$ENCOUNTER_LAYER_ALPHA" "$(blend "$DARKNESS" "$DARKNESS_ALPHA" "$BLUE")")
+PUZZLE_DARK_FLOOR=$(blend 0,0,0 "$ENCOUNTER_LAYER_ALPHA" "$(blend "$DARKNESS" "$DARKNESS_ALPHA" "$BLACK")")
 
 E2E_TMP=$(mktemp -d)
 XVFB_PID=""
@@ -106,4 +126,9 @@ close_game() {
 lit() {
   convert "$E2E_TMP/shot.png" -crop "$3x$4+$1+$2" -depth 8 txt:- |
     grep -v '^#' | grep -vc "($BLACK)" || true
+}
+
+# count R,G,B X Y W H: pixels of exactly that colour in a rectangle of the last screenshot.
+count() {
+  convert "$E2E_TMP/shot.png" -crop "$4x$5+$2+$3" -depth 8 txt:- | grep -c "($1)" || true
 }

@@ -56,7 +56,7 @@ TEST(WordPuzzle, APuzzleItemOpensAPuzzleOnAnyWordOfTheBank) {
     drawn.insert(game.current_word_data->word);
     EXPECT_EQ(game.user_guess, "");
     EXPECT_EQ(game.puzzle_start_time, 1016);
-    EXPECT_EQ(game.tones_asked, std::vector{Tone::PUZZLE});
+    EXPECT_EQ(game.outcome.tones_asked, std::vector{Tone::PUZZLE});
   }
   EXPECT_EQ(drawn.size(), 20u);
 }
@@ -167,7 +167,7 @@ TEST(Encounters, ATouchInThePickupFrameCounts) {
       EXPECT_EQ(game.game_state, lives == 1            ? GameState::GAMEOVER
                                  : item == TILE_PUZZLE ? GameState::WORD_PUZZLE
                                                        : GameState::REWARD_CHOICE);
-      EXPECT_EQ(game.result_to_enter, lives == 1);
+      EXPECT_EQ(game.outcome.result_to_enter, lives == 1);
     }
   }
 }
@@ -232,7 +232,7 @@ TEST(RewardChoice, OneOrTwoGrantsOnceAndOtherKeysDoNothing) {
     step(game, 1016, {key_event(SDLK_LEFT)});
     ASSERT_EQ(game.game_state, GameState::REWARD_CHOICE);
     EXPECT_EQ(game.reward_start_time, 1016);
-    EXPECT_EQ(game.tones_asked, std::vector{Tone::REWARD});
+    EXPECT_EQ(game.outcome.tones_asked, std::vector{Tone::REWARD});
     game.gluttle.next_dir = STAND;
     step(game, 1032, c.keys);
     EXPECT_EQ(game.score, c.score);
@@ -274,7 +274,7 @@ TEST(Blindness, LastsTenSecondsMoreForEachPoisonItem) {
     EXPECT_TRUE(game.poison_active);
     EXPECT_EQ(game.poison_expire_time, c.expire_after) << c.expire;
     EXPECT_EQ(game.shake_timer, 25);
-    EXPECT_EQ(game.tones_asked, std::vector{Tone::POISON});
+    EXPECT_EQ(game.outcome.tones_asked, std::vector{Tone::POISON});
   }
 }
 

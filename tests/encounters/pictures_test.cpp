@@ -14,12 +14,6 @@ Game blind_scene() {
   return game;
 }
 
-Surface frame_of(const Game& game) {
-  Surface s = make_surface(game.WIDTH, game.HEIGHT);
-  draw(game, s.get(), test_fonts(), test_outside());
-  return s;
-}
-
 int count_of(const Surface& s, Color color, int top, int bottom) {
   int n = 0;
   for (int y = top; y < bottom; ++y)

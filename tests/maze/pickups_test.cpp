@@ -41,7 +41,7 @@ TEST(Pickup, DotIsTakenWhenTheAvatarsTopLeftCornerEntersItsCell) {
           << "frame " << frame;
       ASSERT_EQ(game.score, taken ? 10 : 0) << "frame " << frame;
       const bool tone_now = frame == c.frame;
-      ASSERT_EQ(game.tones_asked, tone_now ? std::vector{Tone::DOT} : std::vector<Tone>{})
+      ASSERT_EQ(game.outcome.tones_asked, tone_now ? std::vector{Tone::DOT} : std::vector<Tone>{})
           << "frame " << frame;
     }
   }
@@ -61,13 +61,13 @@ TEST(Pickup, AnItemIsEmptiedAndHandedOverToItsEncounter) {
     game.MAP[16][8] = c.item;
     step(game, game.current_time + 16, {key_event(SDLK_LEFT)});
     EXPECT_EQ(game.MAP[16][8], TILE_EMPTY);
-    EXPECT_EQ(game.item_taken, c.item);
+    EXPECT_EQ(game.outcome.item_taken, c.item);
     EXPECT_EQ(game.score, 0);
-    EXPECT_EQ(game.tones_asked, std::vector{c.tone});
+    EXPECT_EQ(game.outcome.tones_asked, std::vector{c.tone});
     EXPECT_EQ(game.game_state, c.state);
     EXPECT_EQ(game.poison_active, c.item == TILE_POISON);
     step(game, game.current_time + 16, {});
-    EXPECT_EQ(game.item_taken, TILE_EMPTY) << "the hand-over lasts one frame";
+    EXPECT_EQ(game.outcome.item_taken, TILE_EMPTY) << "the hand-over lasts one frame";
   }
 }
 
@@ -146,9 +146,7 @@ TEST(Respawn, TimeOutsidePlayCountsButPlacesAtMostOneItem) {
 
 TEST(Respawn, WithNoEmptyCellTheClockStillRestarts) {
   Game game = playing(1000);
-  for (auto& row : game.MAP)
-    for (TileCode& t : row)
-      if (t == TILE_EMPTY) t = TILE_PUZZLE;
+  replace_tiles(game.MAP, TILE_EMPTY, TILE_PUZZLE);
   game.current_time = 9000;
   respawn_item(game);
   EXPECT_EQ(game.last_respawn_time, 9000);
@@ -157,12 +155,10 @@ TEST(Respawn, WithNoEmptyCellTheClockStillRestarts) {
 // The random cell can be the avatar's own: the item is taken before it is ever drawn.
 TEST(Respawn, AnItemPlacedUnderTheAvatarIsTakenInTheSameFrame) {
   Game game = playing(10);
-  for (auto& row : game.MAP)
-    for (TileCode& t : row)
-      if (t == TILE_EMPTY) t = TILE_DOT;
+  replace_tiles(game.MAP, TILE_EMPTY, TILE_DOT);
   game.MAP[16][9] = TILE_EMPTY;  // the avatar's cell is the only candidate
   step(game, 5011, {});
   EXPECT_EQ(game.last_respawn_time, 5011);
   EXPECT_EQ(game.MAP[16][9], TILE_EMPTY);
-  EXPECT_NE(game.item_taken, TILE_EMPTY);
+  EXPECT_NE(game.outcome.item_taken, TILE_EMPTY);
 }

@@ -11,17 +11,11 @@ Game scene() {
   return game;
 }
 
-Surface draw_frame(const Game& game) {
-  Surface s = make_surface(game.WIDTH, game.HEIGHT);
-  draw(game, s.get(), test_fonts(), test_outside());
-  return s;
-}
-
 }  // namespace
 
 TEST(Picture, StartSceneAtTheStartSize) {
   const Game game = scene();
-  const Surface s = draw_frame(game);
+  const Surface s = frame_of(game);
   struct Probe {
     const char* what;
     int x, y;
@@ -59,7 +53,7 @@ TEST(Picture, StartSceneAtTheStartSize) {
 
 TEST(Picture, PuzzleAndPoisonItemsLookTheSame) {
   const Game game = scene();
-  const Surface s = draw_frame(game);
+  const Surface s = frame_of(game);
   // Puzzle (4, 1) and poison (6, 1) are two cells apart in the same row.
   for (int dy = 0; dy < TILE_SIZE; ++dy)
     for (int dx = 0; dx < TILE_SIZE; ++dx)
@@ -71,7 +65,7 @@ TEST(Picture, ShakeMovesTheSceneButNotTheBackground) {
   Game game = scene();
   game.shake_x = 3;
   game.shake_y = -2;
-  const Surface s = draw_frame(game);
+  const Surface s = frame_of(game);
   EXPECT_EQ(pixel_at(s.get(), 37, 48), BLUE);
   EXPECT_EQ(pixel_at(s.get(), 34, 50), BLACK);
   EXPECT_EQ(pixel_at(s.get(), 303, 510), YELLOW);
@@ -80,7 +74,7 @@ TEST(Picture, ShakeMovesTheSceneButNotTheBackground) {
 TEST(Picture, ResizedWindowRecentresTheMazeInTheSameFrame) {
   Game game = scene();
   step(game, 100, {resize_event(800, 720)});
-  const Surface s = draw_frame(game);
+  const Surface s = frame_of(game);
   EXPECT_EQ(pixel_at(s.get(), 134, 50), BLUE);
   EXPECT_EQ(pixel_at(s.get(), 134, 60), BLUE);
   EXPECT_EQ(pixel_at(s.get(), 34, 60), BLACK);
@@ -103,7 +97,7 @@ TEST(Picture, OddWindowSizesDrawWhatFits) {
   for (const Case& c : cases) {
     Game game = scene();
     step(game, 100, {resize_event(c.w, c.h)});
-    const Surface s = draw_frame(game);
+    const Surface s = frame_of(game);
     EXPECT_EQ(pixel_at(s.get(), c.x, c.y), c.color) << c.w << " by " << c.h;
   }
 }

@@ -27,12 +27,6 @@ Surface texts_over(const Surface& background, const std::vector<Text>& texts) {
   return s;
 }
 
-Surface frame_of(const Game& game, const Outside& outside) {
-  Surface s = make_surface(game.WIDTH, game.HEIGHT);
-  draw(game, s.get(), test_fonts(), outside);
-  return s;
-}
-
 void expect_same(const Surface& got, const Surface& want) {
   int differing = 0;
   for (int y = 0; y < got->h; ++y)

@@ -45,12 +45,6 @@ TEST(GenerateTone, StepIsTheDurationOverTheCount) {
   EXPECT_EQ(s[451], 9830);
 }
 
-TEST(Sound, WithAudioOffEveryToneIsAbsent) {
-  const Sound off = make_sound(false);
-  EXPECT_FALSE(off.AUDIO_ENABLED);
-  for (const auto& tone : off.tones) EXPECT_EQ(tone, nullptr);
-}
-
 // SDL's dummy driver stands in for a sound card: the mixer opens and mixes, nothing is heard.
 class SoundDevice : public ::testing::Test {
  protected:
@@ -88,6 +82,15 @@ TEST_F(SoundDevice, TonesOverlapAndTheSettingSilencesThemWithoutRemakingThem) {
   EXPECT_EQ(sound.tones[0]->chunk.get(), dot);
 }
 
+// A device that opened late, or a Sound made before it, must not be played through: the tones
+// that would back the chunks were never made.
+TEST_F(SoundDevice, ASoundMadeWithAudioOffPlaysNothingEvenWithAnOpenMixer) {
+  const Sound off = make_sound(false);
+  for (const auto& tone : off.tones) EXPECT_EQ(tone, nullptr);
+  for (int t = 0; t < static_cast<int>(TONE_COUNT); ++t) play_sound(off, true, Tone(t));
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
 // What the rules ask for reaches the mixer through the frame, unless sound is off.
 TEST_F(SoundDevice, TheFramePlaysTheTonesTheRulesAskedFor) {
   const Sound sound = make_sound(true);
@@ -97,7 +100,7 @@ TEST_F(SoundDevice, TheFramePlaysTheTonesTheRulesAskedFor) {
     game.sound_enabled = enabled;
     update(game, 10, {key_event(SDLK_RETURN), typed('a'), key_event(SDLK_RETURN)}, outside);
     update(game, 26, {key_event(SDLK_LEFT)}, outside);
-    EXPECT_EQ(game.tones_asked, std::vector{Tone::DOT});
+    EXPECT_EQ(game.outcome.tones_asked, std::vector{Tone::DOT});
     EXPECT_EQ(Mix_Playing(-1), enabled ? 1 : 0);
     Mix_HaltChannel(-1);
   }

@@ -1,7 +1,9 @@
 #pragma once
 
-// The game-wide variables, under the names the rest of the game uses. Data only: the rules that
-// change it live in the subsystems, and nothing here knows about windows, audio or files.
+// The game-wide variables, under the names the rest of the game uses: the hub every rule reads
+// and writes. Data only: the rules that change it live in the subsystems, and nothing here knows
+// about windows, audio or files. MAP, WIDTH, HEIGHT and OFFSET_X keep their upper-case names
+// although they change: they are the game's documented variables, like the constant OFFSET_Y.
 
 #include <array>
 #include <cstdint>
@@ -14,12 +16,9 @@
 #include "actors/ghost.hpp"
 #include "actors/gluttle.hpp"
 #include "maze/grid.hpp"
+#include "sound/tone.hpp"
 
 enum class GameState { MENU, NAME_INPUT, PLAYING, WORD_PUZZLE, REWARD_CHOICE, GAMEOVER, VICTORY };
-
-// The five sound effects, by what they mark.
-enum class Tone { DOT, PUZZLE, REWARD, POISON, HURT };
-constexpr std::size_t TONE_COUNT = 5;
 
 // A word of the puzzle and the clue that leads to it.
 struct WordPair {
@@ -32,6 +31,15 @@ constexpr int START_WIDTH = 600;
 constexpr int START_HEIGHT = 720;
 constexpr int FRAMES_PER_SECOND = 60;
 constexpr int START_LIVES = 3;
+
+// What the rules did this frame that reaches beyond the game; the frame acts on it. Left in place
+// after the update for tests to read. A new kind of outcome goes here, so that the one
+// assignment that clears it cannot miss it.
+struct FrameOutcome {
+  std::vector<Tone> tones_asked;     // tones to play, in the order asked
+  TileCode item_taken = TILE_EMPTY;  // the item the avatar took, if any
+  bool result_to_enter = false;      // the game ended: its name and score go in the table
+};
 
 // What every new game starts afresh. The start values stand here once: start-up and
 // reset_game both take them from here.
@@ -68,11 +76,7 @@ struct Game : NewGame {
 
   std::mt19937_64 random;
 
-  // What the rules did this frame that reaches beyond the game; the frame acts on it. Cleared at
-  // the start of every update, and left in place after it for tests to read.
-  std::vector<Tone> tones_asked;     // (out) tones to play, in the order asked
-  TileCode item_taken = TILE_EMPTY;  // (out) the item the avatar took, if any
-  bool result_to_enter = false;      // (out) the game ended: its name and score go in the table
+  FrameOutcome outcome;  // (out) cleared at the start of every update
 };
 
 // The game as start-up leaves it: the menu, the start-up scene, the given seed and start time.

@@ -1,4 +1,4 @@
-#include "shell/game.hpp"
+#include "game/game.hpp"
 
 Game make_game(std::uint64_t seed, std::int64_t start_time) {
   Game game;
