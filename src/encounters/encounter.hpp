@@ -2,10 +2,15 @@
 
 // What the puzzle and the reward choice share: a dimmed scene and a countdown in whole seconds.
 
+#include <SDL2/SDL.h>
+
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "draw/draw.hpp"
+#include "draw/lines.hpp"
+#include "game/game.hpp"
 
 constexpr std::uint8_t ENCOUNTER_LAYER_ALPHA = 220;
 
@@ -13,4 +18,11 @@ constexpr std::uint8_t ENCOUNTER_LAYER_ALPHA = 220;
 // first second, never below 0.
 constexpr std::int64_t seconds_left(std::int64_t opened, std::int64_t now, std::int64_t limit_ms) {
   return std::max<std::int64_t>(0, limit_ms / 1000 - floor_div<std::int64_t>(now - opened, 1000));
+}
+
+// The scene dimmed under a dark layer, and the encounter's lines over it.
+inline void draw_encounter_screen(const Game& game, SDL_Surface* screen, Fonts& fonts,
+                                  std::span<const TextLine> lines) {
+  blend_layer(screen, {0, 0, 0}, ENCOUNTER_LAYER_ALPHA);
+  write_centred_lines(screen, fonts, game.WIDTH, game.HEIGHT, lines);
 }

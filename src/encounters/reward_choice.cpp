@@ -4,7 +4,6 @@
 #include <string>
 
 #include "draw/draw.hpp"
-#include "draw/lines.hpp"
 #include "encounters/encounter.hpp"
 
 void start_reward_choice(Game& game) {
@@ -40,12 +39,11 @@ std::string reward_countdown(const Game& game) {
 }
 
 void draw_reward_choice(const Game& game, SDL_Surface* screen, Fonts& fonts) {
-  blend_layer(screen, {0, 0, 0}, ENCOUNTER_LAYER_ALPHA);
   const TextLine lines[] = {
       {Face::TITLE, "CHOOSE REWARD!", PURPLE, -60},
       {Face::BODY, "[1] +300 Bonus Score", WHITE, -10},
       {Face::BODY, "[2] +1 Extra Life", WHITE, 20},
       {Face::BODY, reward_countdown(game), RED, 60},
   };
-  write_centred_lines(screen, fonts, game.WIDTH, game.HEIGHT, lines);
+  draw_encounter_screen(game, screen, fonts, lines);
 }

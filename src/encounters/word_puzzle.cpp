@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "draw/draw.hpp"
-#include "draw/lines.hpp"
 #include "encounters/encounter.hpp"
 #include "input/text.hpp"
 
@@ -56,7 +55,6 @@ std::string puzzle_countdown(const Game& game) {
 }
 
 void draw_word_puzzle(const Game& game, SDL_Surface* screen, Fonts& fonts) {
-  blend_layer(screen, {0, 0, 0}, ENCOUNTER_LAYER_ALPHA);
   const std::string clue(game.current_word_data ? game.current_word_data->clue : "");
   const TextLine lines[] = {
       {Face::TITLE, "CRYPTIC WORD PUZZLE", GREEN, -60},
@@ -64,5 +62,5 @@ void draw_word_puzzle(const Game& game, SDL_Surface* screen, Fonts& fonts) {
       {Face::TITLE, puzzle_box_text(game.user_guess), YELLOW, 20},
       {Face::BODY, puzzle_countdown(game), RED, 60},
   };
-  write_centred_lines(screen, fonts, game.WIDTH, game.HEIGHT, lines);
+  draw_encounter_screen(game, screen, fonts, lines);
 }
