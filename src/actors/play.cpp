@@ -1,5 +1,6 @@
 #include "actors/play.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -21,11 +22,10 @@ void move_actors(Game& game) {
 }
 
 void victory_test(Game& game) {
-  for (const auto& row : game.MAP) {
-    for (TileCode tile : row) {
-      if (tile == TILE_DOT) return;
-    }
-  }
+  const auto has_dot = [](const auto& row) {
+    return std::ranges::find(row, TILE_DOT) != row.end();
+  };
+  if (std::ranges::any_of(game.MAP, has_dot)) return;
   game.outcome.result_to_enter = true;
   game.game_state = GameState::VICTORY;
 }
