@@ -17,6 +17,7 @@
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
 #include "shell/game.hpp"
+#include "shell/icon.hpp"
 #include "sound/sound.hpp"
 
 namespace {
@@ -92,6 +93,7 @@ int main() {
   SDL_Window* window = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE);
   if (window == nullptr) return fail(std::string("cannot open the window: ") + SDL_GetError());
+  if (const Surface icon = make_icon(128)) SDL_SetWindowIcon(window, icon.get());
 
   {
     std::string font_error;

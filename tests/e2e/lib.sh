@@ -107,3 +107,19 @@ lit() {
   convert "$E2E_TMP/shot.png" -crop "$3x$4+$1+$2" -depth 8 txt:- |
     grep -v '^#' | grep -vc "($BLACK)" || true
 }
+
+# lose_game NAME SCORES: from the menu, starts a game as NAME and stands still until the chasers
+# have taken every life and a result is in the file SCORES. On the start cell the red chaser
+# reaches the avatar three times in about 28 s; an item that appears under the avatar may open a
+# puzzle, which holds play up to 60 s unanswered.
+lose_game() {
+  xdotool key Return
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
+  for _ in $(seq 2400); do
+    [ -e "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "no result was stored within 240 s"
+}
