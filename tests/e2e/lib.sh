@@ -20,7 +20,12 @@ cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -rf "$E2E_TMP"
+  # GLUTTLE_E2E_KEEP=1 keeps the last screenshot, the game's stderr and its table for a look.
+  if [ "${GLUTTLE_E2E_KEEP:-0}" = 1 ]; then
+    echo "e2e: kept $E2E_TMP" >&2
+  else
+    rm -rf "$E2E_TMP"
+  fi
 }
 trap cleanup EXIT
 
