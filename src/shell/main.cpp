@@ -16,6 +16,7 @@
 #include "input/events.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
+#include "shell/icon.hpp"
 #include "sound/sound.hpp"
 
 namespace {
@@ -133,6 +134,7 @@ int main() {
   const Window window(SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE));
   if (!window) return fail(std::string("cannot open the window: ") + SDL_GetError());
+  if (const Surface icon = make_icon(128)) SDL_SetWindowIcon(window.get(), icon.get());
 
   std::string font_error;
   Fonts fonts = load_fonts(font_error);

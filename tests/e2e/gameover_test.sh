@@ -13,18 +13,7 @@ shoot
 # The first high-score line's band, at y = 465 in a 720-high window.
 [ "$(lit 0 462 600 26)" -eq 0 ] || fail "an empty table lists something"
 
-xdotool key Return
-xdotool type --delay 30 'Ada'
-xdotool key Return
-wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
-
-# Standing on the start cell, the red chaser reaches the avatar three times in about 28 s. An
-# item that appears under the avatar may open a puzzle, which holds play up to 60 s unanswered.
-for _ in $(seq 2400); do
-  [ -e "$SCORES" ] && break
-  sleep 0.1
-done
-[ -e "$SCORES" ] || fail "no result was stored within 240 s"
+lose_game Ada "$SCORES"
 expected='[{"name": "ADA", "score": 0}]'
 [ "$(cat "$SCORES")" = "$expected" ] || fail "highscores.json holds: $(cat "$SCORES")"
 sleep 0.3

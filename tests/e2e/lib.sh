@@ -40,7 +40,12 @@ cleanup() {
   [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null || true
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
-  rm -rf "$E2E_TMP"
+  # GLUTTLE_E2E_KEEP=1 keeps the last screenshot, the game's stderr and its table for a look.
+  if [ "${GLUTTLE_E2E_KEEP:-0}" = 1 ]; then
+    echo "e2e: kept $E2E_TMP" >&2
+  else
+    rm -rf "$E2E_TMP"
+  fi
 }
 trap cleanup EXIT
 
@@ -131,4 +136,20 @@ lit() {
 # count R,G,B X Y W H: pixels of exactly that colour in a rectangle of the last screenshot.
 count() {
   convert "$E2E_TMP/shot.png" -crop "$4x$5+$2+$3" -depth 8 txt:- | grep -c "($1)" || true
+}
+
+# lose_game NAME SCORES: from the menu, starts a game as NAME and stands still until the chasers
+# have taken every life and a result is in the file SCORES. On the start cell the red chaser
+# reaches the avatar three times in about 28 s; an item that appears under the avatar may open a
+# puzzle, which holds play up to 60 s unanswered.
+lose_game() {
+  xdotool key Return
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
+  for _ in $(seq 2400); do
+    [ -e "$2" ] && return 0
+    sleep 0.1
+  done
+  fail "no result was stored within 240 s"
 }
