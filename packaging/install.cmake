@@ -71,4 +71,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The game looks up "Courier" bold through fontconfig; either package gives it one.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-liberation")
+# Names in scripts Courier lacks are drawn with whatever face fontconfig finds for them: DejaVu
+# covers Hebrew and Arabic, Noto most of the rest.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-core, fonts-noto-cjk")
 include(CPack)

@@ -1,11 +1,143 @@
 #include "draw/text.hpp"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
 
 #include "draw/draw.hpp"
 
-Fonts::Fonts(FontHandle font, FontHandle title_font)
-    : font_(std::move(font)), title_font_(std::move(title_font)) {}
+Fonts::Fonts(FontHandle font, FontHandle title_font, FindFace find_fallback)
+    : font_(std::move(font)),
+      title_font_(std::move(title_font)),
+      find_fallback_(std::move(find_fallback)) {}
+
+TTF_Font* Fonts::fallback_for(TTF_Font* face, char32_t code_point) {
+  const auto known = fallback_of_.find({face, code_point});
+  if (known != fallback_of_.end()) return known->second;
+
+  TTF_Font* chosen = nullptr;
+  const int size = face == font_.get()         ? FONT_SIZE
+                   : face == title_font_.get() ? TITLE_FONT_SIZE
+                                               : 0;
+  if (size != 0 && find_fallback_) {
+    auto found = found_.find(code_point);
+    if (found == found_.end()) found = found_.emplace(code_point, find_fallback_(code_point)).first;
+    if (const std::optional<FaceFile>& file = found->second) {
+      auto open = std::find_if(fallbacks_.begin(), fallbacks_.end(), [&](const Fallback& f) {
+        return f.file == *file && f.size == size;
+      });
+      if (open == fallbacks_.end()) {
+        FontHandle opened(TTF_OpenFontIndex(file->path.c_str(), size, file->index));
+        if (opened && file->make_bold) TTF_SetFontStyle(opened.get(), TTF_STYLE_BOLD);
+        // A file that will not open is remembered as such, so it is not tried every frame.
+        fallbacks_.push_back({*file, size, std::move(opened)});
+        open = std::prev(fallbacks_.end());
+      }
+      // The system's list of characters and SDL_ttf's reading of the file may disagree.
+      if (open->face && TTF_GlyphIsProvided32(open->face.get(), code_point) != 0)
+        chosen = open->face.get();
+    }
+  }
+  fallback_of_.emplace(std::pair{face, code_point}, chosen);
+  return chosen;
+}
+
+namespace {
+
+// Calls visit(code point, its bytes) along UTF-8 text; a code point below 0 stands for bytes
+// that are no character.
+template <typename Visit>
+void each_code_point(std::string_view text, Visit visit) {
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  const auto length = static_cast<std::int32_t>(text.size());
+  std::int32_t at = 0;
+  while (at < length) {
+    const std::int32_t start = at;
+    UChar32 c = 0;
+    U8_NEXT(bytes, at, length, c);
+    visit(c, text.substr(start, at - start));
+  }
+}
+
+}  // namespace
+
+std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
+  std::vector<Run> cut;
+  each_code_point(text, [&](UChar32 c, std::string_view bytes) {
+    TTF_Font* drawn_by = face;
+    // Bytes that are no character, and characters no face has, stay with the game's face.
+    if (c >= 0 && TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) == 0) {
+      if (TTF_Font* other = fallback_for(face, static_cast<char32_t>(c))) drawn_by = other;
+    }
+    if (cut.empty() || cut.back().face != drawn_by) cut.push_back({drawn_by, {}, 0, 0});
+    cut.back().text.append(bytes);
+  });
+  if (cut.size() == 1 && cut.front().face == face) return {};
+  for (Run& run : cut) {
+    int h = 0;
+    if (TTF_SizeUTF8(run.face, run.text.c_str(), &run.width, &h) != 0) run.width = 0;
+    each_code_point(run.text, [&](UChar32 c, std::string_view) {
+      int top = 0;
+      if (c >= 0 && TTF_GlyphMetrics32(run.face, static_cast<Uint32>(c), nullptr, nullptr, nullptr,
+                                       &top, nullptr) == 0)
+        run.top = std::max(run.top, top);
+    });
+  }
+  return cut;
+}
+
+Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color) {
+  // SDL_ttf puts the baseline at the face's ascent below the top, lower when a glyph reaches
+  // higher; the runs share the baseline the whole text would have in one face.
+  int baseline = TTF_FontAscent(face);
+  int width = 0;
+  for (const Run& run : runs) {
+    baseline = std::max(baseline, run.top);
+    width += run.width;
+  }
+  if (width <= 0) return nullptr;
+
+  struct Placed {
+    Surface pixels;
+    int x, y;
+  };
+  std::vector<Placed> placed;
+  int height = baseline - TTF_FontAscent(face) + TTF_FontHeight(face);
+  int x = 0;
+  const SDL_Color fg{color.r, color.g, color.b, 255};
+  for (const Run& run : runs) {
+    Surface pixels(TTF_RenderUTF8_Blended(run.face, run.text.c_str(), fg));
+    if (pixels && pixels->format->format != SDL_PIXELFORMAT_ARGB8888)
+      pixels.reset(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+    if (pixels) {
+      const int run_baseline = std::max(TTF_FontAscent(run.face), run.top);
+      const int y = baseline - run_baseline;
+      height = std::max(height, y + pixels->h);
+      placed.push_back({std::move(pixels), x, y});
+    }
+    x += run.width;
+  }
+
+  Surface whole = make_surface(width, height);
+  if (!whole) return nullptr;
+  SDL_FillRect(whole.get(), nullptr, SDL_MapRGBA(whole->format, color.r, color.g, color.b, 0));
+  SDL_SetSurfaceBlendMode(whole.get(), SDL_BLENDMODE_BLEND);
+  // Every run is in the same colour, so only coverage needs merging: where two runs' edges
+  // touch, the stronger one shows.
+  auto* out = static_cast<std::uint8_t*>(whole->pixels);
+  for (const Placed& p : placed) {
+    const auto* in = static_cast<const std::uint8_t*>(p.pixels->pixels);
+    for (int row = std::max(0, -p.y); row < p.pixels->h && p.y + row < height; ++row) {
+      const auto* src = reinterpret_cast<const std::uint32_t*>(in + row * p.pixels->pitch);
+      auto* dst = reinterpret_cast<std::uint32_t*>(out + (p.y + row) * whole->pitch);
+      for (int col = 0; col < p.pixels->w && p.x + col < width; ++col) {
+        const std::uint32_t alpha = std::max(src[col] & 0xff000000u, dst[p.x + col] & 0xff000000u);
+        dst[p.x + col] = alpha | (dst[p.x + col] & 0x00ffffffu);
+      }
+    }
+  }
+  return whole;
+}
 
 const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color color) {
   if (text.empty() || face == nullptr) return nullptr;
@@ -17,8 +149,11 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
     }
   }
   const std::string owned(text);
-  Surface pixels(
-      TTF_RenderUTF8_Blended(face, owned.c_str(), SDL_Color{color.r, color.g, color.b, 255}));
+  const std::vector<Run> cut = runs(face, text);
+  Surface pixels = cut.empty()
+                       ? Surface(TTF_RenderUTF8_Blended(face, owned.c_str(),
+                                                        SDL_Color{color.r, color.g, color.b, 255}))
+                       : compose(face, cut, color);
   if (!pixels) return nullptr;
   if (recent_.size() >= KEPT) {
     const auto oldest = std::min_element(
@@ -48,6 +183,12 @@ void Fonts::write_centred(SDL_Surface* surface, TTF_Font* face, std::string_view
 
 int Fonts::width(TTF_Font* face, std::string_view text) {
   if (text.empty() || face == nullptr) return 0;
+  const std::vector<Run> cut = runs(face, text);
+  if (!cut.empty()) {
+    int sum = 0;
+    for (const Run& run : cut) sum += run.width;
+    return sum;
+  }
   const std::string owned(text);
   int w = 0;
   int h = 0;

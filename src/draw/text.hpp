@@ -7,9 +7,13 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "draw/palette.hpp"
@@ -23,12 +27,27 @@ struct FontCloser {
 };
 using FontHandle = std::unique_ptr<TTF_Font, FontCloser>;
 
+// A font file that has a character the game's faces lack.
+struct FaceFile {
+  std::string path;
+  int index = 0;           // the face within the file
+  bool make_bold = false;  // the file is not bold: SDL_ttf emboldens it, as for the game's faces
+  friend bool operator==(const FaceFile&, const FaceFile&) = default;
+};
+
+// Finds a face that has the code point, or none when the system has no such face.
+using FindFace = std::function<std::optional<FaceFile>(char32_t)>;
+
 // The game's two faces, and the texts most recently rendered in them: most texts read the same
 // from one frame to the next, and a blit costs far less than rendering the glyphs again.
+//
+// A name may be written in any script, and the game's faces cover only a few. A character they
+// lack is drawn in a fallback face that `find_fallback` names, opened at the same size; text the
+// game's face covers entirely is rendered exactly as SDL_ttf renders it.
 class Fonts {
  public:
   Fonts() = default;
-  Fonts(FontHandle font, FontHandle title_font);
+  Fonts(FontHandle font, FontHandle title_font, FindFace find_fallback = {});
 
   TTF_Font* font() const { return font_.get(); }
   TTF_Font* title_font() const { return title_font_.get(); }
@@ -55,12 +74,40 @@ class Fonts {
   };
   static constexpr std::size_t KEPT = 32;
 
+  // A stretch of text drawn in one face.
+  struct Run {
+    TTF_Font* face;
+    std::string text;
+    int width;
+    int top;  // the tallest glyph's top, in pixels above the baseline
+  };
+
+  struct Fallback {
+    FaceFile file;
+    int size;
+    FontHandle face;
+  };
+
   // The text rendered in the face and colour, from the cache when it is there; null for empty
   // text or text the face cannot render.
   const SDL_Surface* rendered(TTF_Font* face, std::string_view text, Color color);
+
+  // The text cut where the face drawing it changes; empty when `face` draws all of it.
+  std::vector<Run> runs(TTF_Font* face, std::string_view text);
+
+  // The runs side by side on their common baseline.
+  static Surface compose(TTF_Font* face, const std::vector<Run>& runs, Color color);
+
+  // The face that draws a code point `face` lacks; null when none does.
+  TTF_Font* fallback_for(TTF_Font* face, char32_t code_point);
 
   FontHandle font_;
   FontHandle title_font_;
   std::vector<Rendered> recent_;
   std::uint64_t uses_ = 0;
+
+  FindFace find_fallback_;
+  std::map<char32_t, std::optional<FaceFile>> found_;  // what find_fallback_ said, once each
+  std::map<std::pair<TTF_Font*, char32_t>, TTF_Font*> fallback_of_;
+  std::vector<Fallback> fallbacks_;  // opened once per file and size
 };

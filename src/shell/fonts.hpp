@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "draw/text.hpp"
@@ -9,5 +10,10 @@
 // On failure returns null and says what is missing in `error`.
 FontHandle open_bold_font(const std::string& family, int size, std::string& error);
 
-// Both game fonts; on failure `error` names what is missing and the result is not loaded().
+// A face for a character the game's faces lack, through fontconfig: of the scalable, one-colour
+// faces that have it, the one closest to "Courier" bold; none when no face has it.
+std::optional<FaceFile> find_face_for(char32_t code_point);
+
+// Both game fonts, drawing what they lack with the faces find_face_for gives; on failure `error`
+// names what is missing and the result is not loaded().
 Fonts load_fonts(std::string& error);

@@ -71,3 +71,30 @@ TEST_F(FontsTest, AnUnknownFamilyStillFindsAFace) {
   const FontHandle f = open_bold_font("No Such Family 123", 16, error);
   EXPECT_TRUE(f) << error;
 }
+
+// The face offered for a character the game's faces lack really has it, and is bold or made so;
+// a character no face has (U+0378 is unassigned) gets none.
+TEST_F(FontsTest, AFaceForACharacterHasItOrThereIsNone) {
+  struct Case {
+    char32_t code_point;
+    bool exists;
+  };
+  const Case cases[] = {
+      {U'\u05e9', true},  // Hebrew shin: DejaVu Sans, from scripts/install-deps
+      {U'\u0628', true},  // Arabic beh: likewise
+      {U'\u0416', true},  // Cyrillic Zhe, which Courier itself has
+      {U'\u0378', false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<std::uint32_t>(c.code_point));
+    const std::optional<FaceFile> file = find_face_for(c.code_point);
+    ASSERT_EQ(file.has_value(), c.exists);
+    if (!file) continue;
+    const FontHandle face(TTF_OpenFontIndex(file->path.c_str(), 16, file->index));
+    ASSERT_TRUE(face) << file->path;
+    EXPECT_NE(TTF_GlyphIsProvided32(face.get(), c.code_point), 0) << file->path;
+    const std::string style =
+        TTF_FontFaceStyleName(face.get()) ? TTF_FontFaceStyleName(face.get()) : "";
+    EXPECT_TRUE(file->make_bold || style.find("Bold") != std::string::npos) << file->path;
+  }
+}

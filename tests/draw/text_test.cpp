@@ -1,0 +1,303 @@
+#include "draw/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "draw/draw.hpp"
+#include "support.hpp"
+
+namespace {
+
+// Latin, Cyrillic and Hebrew letters, as the name entry takes them: the game's face has the first
+// six, a fallback face the last four.
+const std::string MIXED = "Zo\u00eb\u0416\u0443\u043a\u05e9\u05dc\u05d5\u05dd";
+const std::string LATIN_AND_CYRILLIC = "Zo\u00eb\u0416\u0443\u043a";
+const std::string HEBREW = "\u05e9\u05dc\u05d5\u05dd";
+
+constexpr int W = 400;
+constexpr int H = 80;
+constexpr int X = 30;
+constexpr int Y = 20;
+
+Surface canvas() {
+  Surface s = make_surface(W, H);
+  fill_rect(s.get(), 0, 0, W, H, BLACK);
+  return s;
+}
+
+// The text as SDL_ttf renders it in one piece, blended at (x, y).
+Surface rendered_whole(TTF_Font* face, const std::string& text, Color color, int x = X, int y = Y) {
+  Surface s = canvas();
+  Surface pixels(TTF_RenderUTF8_Blended(face, text.c_str(), {color.r, color.g, color.b, 255}));
+  SDL_Rect where{x, y, 0, 0};
+  if (pixels) SDL_BlitSurface(pixels.get(), nullptr, s.get(), &where);
+  return s;
+}
+
+Surface written(Fonts& fonts, TTF_Font* face, const std::string& text, Color color) {
+  Surface s = canvas();
+  fonts.write(s.get(), face, text, color, X, Y);
+  return s;
+}
+
+int differing(const Surface& a, const Surface& b) {
+  int count = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) count += !(pixel_at(a.get(), x, y) == pixel_at(b.get(), x, y));
+  return count;
+}
+
+bool lit(const Surface& s, int x, int y) { return !(pixel_at(s.get(), x, y) == BLACK); }
+
+// Pixels at least half covered, for white text on the background.
+bool strong(const Surface& s, int x, int y) { return pixel_at(s.get(), x, y).g >= 128; }
+
+struct Box {
+  int left = W, right = -1, top = H, bottom = -1;  // inclusive; empty while right < left
+  bool empty() const { return right < left; }
+};
+
+// Where the pixels that pass `test` lie, within columns [from, to).
+template <typename Test>
+Box ink(const Surface& s, int from, int to, Test test) {
+  Box box;
+  for (int y = 0; y < H; ++y)
+    for (int x = std::max(from, 0); x < std::min(to, W); ++x)
+      if (test(s, x, y)) {
+        box.left = std::min(box.left, x);
+        box.right = std::max(box.right, x);
+        box.top = std::min(box.top, y);
+        box.bottom = std::max(box.bottom, y);
+      }
+  return box;
+}
+
+// Faces open only once SDL_ttf runs; test_fonts() starts it, but a test may run alone.
+void start_ttf() {
+  if (TTF_WasInit() == 0) {
+    ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+  }
+}
+
+// The two game faces, with no fallback face at all.
+Fonts without_fallback() {
+  start_ttf();
+  std::string error;
+  FontHandle font = open_bold_font("Courier", FONT_SIZE, error);
+  FontHandle title_font = open_bold_font("Courier", TITLE_FONT_SIZE, error);
+  EXPECT_TRUE(font && title_font) << error;
+  return Fonts(std::move(font), std::move(title_font));
+}
+
+// The UTF-8 code points of a text, each as its own string.
+std::vector<std::string> code_points(const std::string& text) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t n = lead < 0x80 ? 1 : lead < 0xe0 ? 2 : lead < 0xf0 ? 3 : 4;
+    out.push_back(text.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+}  // namespace
+
+// Whatever the game's face draws by itself goes through SDL_ttf in one piece, as it always has:
+// every existing picture stays the same to the pixel. A character no face on any system has
+// (U+0378 is unassigned) leaves the text as SDL_ttf draws it, blank included.
+TEST(Text, TextTheFaceCoversIsRenderedInOnePiece) {
+  Fonts& fonts = test_fonts();
+  struct Case {
+    TTF_Font* face;
+    std::string text;
+    Color color;
+  };
+  const Case cases[] = {
+      {fonts.title_font(), "GLUTTLE: VEXILUNE", YELLOW},
+      {fonts.font(), "Press [ENTER] to Start", GREEN},
+      {fonts.font(), "PLAYER: ZO\u00cb | SCORE: 1230", WHITE},
+      {fonts.font(), "1. STRASSE - 560", WHITE},
+      {fonts.font(), LATIN_AND_CYRILLIC + " \u03a9\u03bc\u03ad\u03b3\u03b1", CYAN},
+      {fonts.title_font(), "[ _ _ _ _ ]", YELLOW},
+      {fonts.font(), "A\u0378B", PURPLE},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(
+        differing(written(fonts, c.face, c.text, c.color), rendered_whole(c.face, c.text, c.color)),
+        0)
+        << c.text;
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(c.face, c.text.c_str(), &w, &h), 0);
+    EXPECT_EQ(fonts.width(c.face, c.text), w) << c.text;
+  }
+}
+
+// With no face for the missing letters, the name is drawn exactly as before: their places blank.
+TEST(Text, WithoutAFallbackFaceTheNameIsDrawnAsBefore) {
+  Fonts fonts = without_fallback();
+  ASSERT_TRUE(fonts.loaded());
+  for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
+    EXPECT_EQ(differing(written(fonts, face, MIXED, WHITE), rendered_whole(face, MIXED, WHITE)), 0);
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(face, MIXED.c_str(), &w, &h), 0);
+    EXPECT_EQ(fonts.width(face, MIXED), w);
+  }
+}
+
+// Each letter of the mixed name leaves ink in its own advance; all of it lies right of the left
+// edge, below the top edge and within the measured width; the letters stand on one baseline; and
+// the strongest pixels are the text's colour.
+TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
+  Fonts& fonts = test_fonts();
+  for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
+    SCOPED_TRACE(face == fonts.font() ? "font" : "title_font");
+    const Surface s = written(fonts, face, MIXED, WHITE);
+    const int width = fonts.width(face, MIXED);
+    const Box all = ink(s, 0, W, lit);
+    ASSERT_FALSE(all.empty());
+    EXPECT_GE(all.left, X);
+    EXPECT_LT(all.right, X + width);
+    // Lamed reaches above Courier's ascent; as SDL_ttf does for a tall letter of its own (such as
+    // Ë), the baseline moves down so that the tallest letter touches the top edge.
+    EXPECT_EQ(all.top, Y);
+
+    std::string before;
+    for (const std::string& letter : code_points(MIXED)) {
+      const int from = X + fonts.width(face, before);
+      const int to = X + fonts.width(face, before + letter);
+      EXPECT_FALSE(ink(s, from, to, strong).empty()) << "blank at \"" << letter << "\"";
+      before += letter;
+    }
+
+    // Z, Zhe and the Hebrew letters have no descender: their lowest strong rows are the baseline.
+    const int z_bottom = ink(s, X, X + fonts.width(face, "Z"), strong).bottom;
+    const int zhe_left = X + fonts.width(face, "Zo\u00eb");
+    const int zhe_bottom = ink(s, zhe_left, zhe_left + fonts.width(face, "\u0416"), strong).bottom;
+    const int hebrew_left = X + fonts.width(face, LATIN_AND_CYRILLIC);
+    const int hebrew_bottom = ink(s, hebrew_left, X + width, strong).bottom;
+    EXPECT_EQ(zhe_bottom, z_bottom);
+    EXPECT_NEAR(hebrew_bottom, z_bottom, 1);
+
+    const Surface green = written(fonts, face, MIXED, GREEN);
+    for (auto [from, to] : {std::pair{X, hebrew_left}, {hebrew_left, X + width}}) {
+      bool full = false;
+      for (int y = 0; y < H; ++y)
+        for (int x = from; x < to; ++x) full = full || pixel_at(green.get(), x, y) == GREEN;
+      EXPECT_TRUE(full) << "no pixel in the text's colour in columns " << from << " to " << to;
+    }
+  }
+}
+
+// The fallback letters are the fallback face's own glyphs at the game face's size, and the letters
+// the game's face has are its own, each run as SDL_ttf renders it.
+TEST(Text, EachRunIsItsFacesOwnRenderingAtTheSameSize) {
+  Fonts& fonts = test_fonts();
+  const std::optional<FaceFile> hebrew_face = find_face_for(U'\u05e9');
+  ASSERT_TRUE(hebrew_face) << "no face for Hebrew: scripts/install-deps installs one";
+  for (auto [face, size] :
+       {std::pair{fonts.font(), FONT_SIZE}, {fonts.title_font(), TITLE_FONT_SIZE}}) {
+    SCOPED_TRACE(size);
+    FontHandle fallback(TTF_OpenFontIndex(hebrew_face->path.c_str(), size, hebrew_face->index));
+    ASSERT_TRUE(fallback) << hebrew_face->path;
+    if (hebrew_face->make_bold) TTF_SetFontStyle(fallback.get(), TTF_STYLE_BOLD);
+
+    const Surface s = written(fonts, face, MIXED, WHITE);
+    const int split = X + fonts.width(face, LATIN_AND_CYRILLIC);
+    const int end = X + fonts.width(face, MIXED);
+    // Each run alone, found at the height the common baseline puts it.
+    const auto matches_somewhere = [&](TTF_Font* by, const std::string& text, int from, int to) {
+      for (int dy = -12; dy <= 12; ++dy) {
+        const Surface alone = rendered_whole(by, text, WHITE, from, Y + dy);
+        bool same = !ink(alone, from, to, lit).empty();
+        for (int y = 0; y < H && same; ++y)
+          for (int x = from; x < to && same; ++x)
+            same = pixel_at(s.get(), x, y) == pixel_at(alone.get(), x, y);
+        if (same) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(matches_somewhere(fallback.get(), HEBREW, split, end));
+
+    EXPECT_TRUE(matches_somewhere(face, LATIN_AND_CYRILLIC, X, split));
+  }
+}
+
+// Centring rests on the measured width, so it must be the width of what is drawn.
+TEST(Text, MixedTextIsCentredByItsDrawnWidth) {
+  Fonts& fonts = test_fonts();
+  for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
+    for (const std::string& text : {MIXED, "PLAYER: " + MIXED + " | SCORE: 0", HEBREW + "7"}) {
+      Surface centred = canvas();
+      fonts.write_centred(centred.get(), face, text, WHITE, 201, Y);
+      Surface placed = canvas();
+      fonts.write(placed.get(), face, text, WHITE, 201 - fonts.width(face, text) / 2, Y);
+      EXPECT_EQ(differing(centred, placed), 0) << text;
+      const Box drawn = ink(placed, 0, W, lit);
+      EXPECT_LT(drawn.right - drawn.left, fonts.width(face, text)) << text;
+      EXPECT_GT(drawn.right - drawn.left, fonts.width(face, text) * 3 / 4) << text;
+    }
+  }
+}
+
+// The system is asked once per missing character, not on every frame, in every face and colour.
+TEST(Text, AFallbackFaceIsSoughtOncePerCharacter) {
+  start_ttf();
+  std::string error;
+  std::vector<char32_t> asked;
+  FontHandle font = open_bold_font("Courier", FONT_SIZE, error);
+  FontHandle title_font = open_bold_font("Courier", TITLE_FONT_SIZE, error);
+  ASSERT_TRUE(font && title_font) << error;
+  Fonts fonts(std::move(font), std::move(title_font), [&](char32_t c) {
+    asked.push_back(c);
+    return find_face_for(c);
+  });
+  Surface s = canvas();
+  for (int frame = 0; frame < 3; ++frame) {
+    for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
+      for (Color color : {WHITE, YELLOW}) fonts.write(s.get(), face, MIXED, color, X, Y);
+      fonts.width(face, "PLAYER: " + MIXED);
+      fonts.write(s.get(), face, "PLAYER: ZO\u00cb", WHITE, X, Y);
+    }
+  }
+  EXPECT_EQ(asked, (std::vector<char32_t>{U'\u05e9', U'\u05dc', U'\u05d5', U'\u05dd'}));
+}
+
+// A text found in the cache must match in face, colour and text: after drawing the first of each
+// pair, the second looks as it does when drawn by fonts with nothing cached.
+TEST(TextCache, KeyHoldsTheFaceTheColourAndTheText) {
+  start_ttf();
+  std::string error;
+  Fonts warm = load_fonts(error);
+  ASSERT_TRUE(warm.loaded()) << error;
+  struct Drawn {
+    bool title;
+    std::string text;
+    Color color;
+  };
+  struct Case {
+    const char* what;
+    Drawn first, second;
+  };
+  const Case cases[] = {
+      {"another colour", {false, "SCORE: 10", WHITE}, {false, "SCORE: 10", RED}},
+      {"the other face", {false, "SCORE: 10", WHITE}, {true, "SCORE: 10", WHITE}},
+      {"another text", {false, "SCORE: 10", WHITE}, {false, "SCORE: 70", WHITE}},
+      {"a mixed name in another colour", {false, MIXED, WHITE}, {false, MIXED, CYAN}},
+  };
+  const auto draw = [](Fonts& fonts, const Drawn& d) {
+    return written(fonts, d.title ? fonts.title_font() : fonts.font(), d.text, d.color);
+  };
+  for (const Case& c : cases) {
+    Fonts cold = load_fonts(error);
+    ASSERT_TRUE(cold.loaded()) << error;
+    const Surface first = draw(warm, c.first);
+    const Surface second = draw(warm, c.second);
+    const Surface fresh = draw(cold, c.second);
+    EXPECT_GT(differing(first, fresh), 0) << c.what << ": the pair must look different";
+    EXPECT_EQ(differing(second, fresh), 0) << c.what;
+  }
+}
