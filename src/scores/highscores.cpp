@@ -77,8 +77,9 @@ FileRead read_table_file(const fs::path& path) {
   // O_NONBLOCK so that a FIFO of that name cannot hang the game before it is turned away.
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
   if (fd.get() < 0) {
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
       read.identity = identity_of(info);
+    }
     return read;
   }
   if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return read;
@@ -137,7 +138,7 @@ bool may_be_score(std::string_view number) {
 // The parser turns away the whole file for one number past a double's range (1e400), while a
 // number that is no score costs only its entry (12.5). So every number that cannot be a score
 // becomes null before parsing, which costs its entry the same way, wherever it stands. Only
-// well-formed numbers are replaced, so a file that is not JSON stays one.
+// well-formed numbers are replaced, so no damaged file turns into a table here.
 std::string numbers_past_a_score_as_null(std::string_view text) {
   std::string out;
   out.reserve(text.size());
