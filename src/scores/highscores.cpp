@@ -200,8 +200,8 @@ std::optional<HighScoreEntry> entry_from(const json& element) {
 
 std::vector<HighScoreEntry> parse_table(std::string_view text) {
   // Bad bytes are checked here rather than left to the JSON parser, so that no library version
-  // can let them into a name. A text that cannot be decoded is no table, and neither is one
-  // with an escaped lone surrogate: the parser turns those away as the same fault.
+  // can let them into a name. A text that cannot be decoded is no table; an escaped lone
+  // surrogate is the same fault spelled in ASCII, and the parser turns that file away too.
   if (!is_valid_utf8(text)) return {};
   // NUL is no JSON white space, but the parser takes it for the end of the input: a table
   // followed by crash damage would pass.

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <thread>
 
 #include "input/text.hpp"
 
@@ -80,10 +83,8 @@ std::string label_of(const testing::TestParamInfo<Row>& info) {
 
 // And names it in failure messages, where gtest would dump the row's bytes.
 template <typename Row>
-  requires requires(const Row& row) { row.label; }
-void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.label;
-}
+requires requires(const Row& row) { row.label; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.label; }
 
 struct LoadRow {
   std::string label;
@@ -612,6 +613,27 @@ TEST_F(ScoreFolder, EveryLeftoverIsRemovedAtOnce) {
   }
   ASSERT_TRUE(save_highscore(dir, "ace", 5));
   EXPECT_EQ(snapshot(dir).size(), 1u);
+}
+
+// Another game entering its result holds the folder's lock; this one waits for its turn.
+TEST_F(ScoreFolder, SaveWaitsWhileAnotherWriterHoldsTheLock) {
+  write_bytes(file(), R"([{"name": "OTHER", "score": 7}])");
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  std::atomic<bool> released = false;
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The other game's result lands just before it lets go.
+    write_bytes(file(), R"([{"name": "OTHER", "score": 7}, {"name": "LATE", "score": 3}])");
+    released = true;
+    ::flock(folder, LOCK_UN);
+  });
+  EXPECT_TRUE(save_highscore(dir, "ace", 5));
+  EXPECT_TRUE(released) << "the write went ahead while the lock was held";
+  other.join();
+  ::close(folder);
+  EXPECT_EQ(load_highscores(dir), (Table{{"OTHER", 7}, {"ACE", 5}, {"LATE", 3}}));
 }
 
 // The menu's table: a change from outside shows at the next read, whatever it changed; an
