@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +41,16 @@ const fs::path& fuzz_dir() {
   return dir;
 }
 
+// The longest input tried, reported at the end: the run is meant to reach past the reader's
+// size limit.
+std::size_t& largest_input() {
+  static std::size_t largest = 0;
+  static const bool report_registered =
+      std::atexit([] { std::fprintf(stderr, "largest input: %zu bytes\n", largest_input()); }) == 0;
+  (void)report_registered;
+  return largest;
+}
+
 std::string read_bytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -56,6 +67,7 @@ std::int64_t score_from(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  largest_input() = std::max(largest_input(), size);
   const fs::path& dir = fuzz_dir();
   const fs::path file = dir / SCORE_FILE;
   {

@@ -7,12 +7,13 @@
 
 namespace {
 
-// Calls visit(code point) for each code point; false as soon as the UTF-8 is invalid.
+// Calls visit(code point) for each code point; false as soon as the UTF-8 is invalid. Offsets
+// are size_t, not ICU's int32_t, so that no text is too long to be walked.
 template <typename Visit>
 bool for_each_code_point(std::string_view text, Visit visit) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t length = static_cast<int32_t>(text.size());
-  int32_t i = 0;
+  const std::size_t length = text.size();
+  std::size_t i = 0;
   while (i < length) {
     UChar32 c = 0;
     U8_NEXT(bytes, i, length, c);
@@ -23,6 +24,17 @@ bool for_each_code_point(std::string_view text, Visit visit) {
 }
 
 }  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+  return for_each_code_point(text, [](UChar32) { return true; });
+}
+
+char32_t next_code_point(std::string_view text, std::size_t& at) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  UChar32 c = 0;
+  U8_NEXT_OR_FFFD(bytes, at, text.size(), c);
+  return static_cast<char32_t>(c);
+}
 
 bool is_letters_and_digits(std::string_view text) {
   if (text.empty()) return false;

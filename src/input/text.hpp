@@ -2,8 +2,16 @@
 
 // Unicode helpers for typed text (UTF-8). Invalid UTF-8 is never taken as typed text.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+
+// True when the text is valid UTF-8 (surrogates and overlong forms are not); any length.
+bool is_valid_utf8(std::string_view text);
+
+// The code point that starts at byte `at`, moving `at` past it. An ill-formed sequence gives
+// U+FFFD and moves past its longest ill-formed start, as ICU does. `at` must be inside the text.
+char32_t next_code_point(std::string_view text, std::size_t& at);
 
 // True when the text is non-empty, valid UTF-8, and every code point is a letter or a number
 // of any script.

@@ -1,13 +1,15 @@
 #include "scores/highscores.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unicode/utf16.h>
-#include <unicode/utf8.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +17,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <random>
+#include <thread>
 #include <utility>
 
 #include "input/text.hpp"
@@ -23,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using namespace std::literals;
 
 class FileDescriptor {
  public:
@@ -38,46 +43,131 @@ class FileDescriptor {
   int fd_;
 };
 
-// Missing, unreadable and not-a-regular-file all give nullopt: to the game they are the same
-// thing, a table it cannot use.
-// The game writes a few hundred bytes at most; a file far larger is none of its tables, and is
-// not worth reading sixty times a second or rendering names from.
+// The game writes a few hundred bytes at most, and never more than this (see
+// HIGHSCORE_NAME_MAX_CODE_POINTS); a file far larger is none of its tables, and is not worth
+// reading or rendering names from.
 constexpr std::size_t LARGEST_TABLE_FILE = 64 * 1024;
 
-std::optional<std::string> read_whole_file(const fs::path& path) {
+// The longest entry written: every code point of the name as a surrogate pair of escapes, and
+// the largest score.
+constexpr std::size_t LONGEST_ENTRY =
+    R"({"name": "", "score": 9223372036854775807})"sv.size() + 12 * HIGHSCORE_NAME_MAX_CODE_POINTS;
+static_assert(HIGHSCORE_PLACES * (LONGEST_ENTRY + 2) <= LARGEST_TABLE_FILE,
+              "a full table of the longest names must still be read back");
+
+HighScoreCache::Identity identity_of(const struct stat& info) {
+  constexpr std::int64_t NS = 1'000'000'000;
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          static_cast<std::int64_t>(info.st_size),
+          static_cast<std::int64_t>(info.st_mtim.tv_sec) * NS + info.st_mtim.tv_nsec,
+          static_cast<std::int64_t>(info.st_ctim.tv_sec) * NS + info.st_ctim.tv_nsec};
+}
+
+// Missing, unreadable and not-a-regular-file all give no bytes: to the game they are the same
+// thing, a table it cannot use. The identity is that of the regular file the bytes came from or
+// that was turned away, so that a cache knows when to look again.
+struct FileRead {
+  std::optional<std::string> bytes;
+  std::optional<HighScoreCache::Identity> identity;
+};
+
+FileRead read_table_file(const fs::path& path) {
+  FileRead read;
+  struct stat info {};
   // O_NONBLOCK so that a FIFO of that name cannot hang the game before it is turned away.
   const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) return std::nullopt;
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  if (static_cast<std::uint64_t>(info.st_size) > LARGEST_TABLE_FILE) return std::nullopt;
+  if (fd.get() < 0) {
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      read.identity = identity_of(info);
+    }
+    return read;
+  }
+  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return read;
+  read.identity = identity_of(info);
+  if (static_cast<std::uint64_t>(info.st_size) > LARGEST_TABLE_FILE) return read;
   std::string bytes;
   char buffer[4096];
   for (;;) {
     const ssize_t count = ::read(fd.get(), buffer, sizeof buffer);
     if (count > 0) {
       bytes.append(buffer, static_cast<std::size_t>(count));
-      if (bytes.size() > LARGEST_TABLE_FILE) return std::nullopt;  // grew while being read
+      if (bytes.size() > LARGEST_TABLE_FILE) return read;  // grew while being read
     } else if (count == 0) {
-      return bytes;
+      read.bytes = std::move(bytes);
+      return read;
     } else if (errno != EINTR) {
-      return std::nullopt;
+      return read;
     }
   }
 }
 
-// Checked here rather than left to the JSON parser, so that no library version can let bad
-// bytes into a name. Offsets are size_t because a file may outgrow ICU's int32_t lengths.
-bool is_valid_utf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::size_t length = text.size();
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// RFC 8259's number, the whole token.
+bool is_json_number(std::string_view token) {
   std::size_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
+  const auto digits = [&] {
+    const std::size_t first = i;
+    while (i < token.size() && is_digit(token[i])) ++i;
+    return i - first;
+  };
+  if (i < token.size() && token[i] == '-') ++i;
+  if (i < token.size() && token[i] == '0') {
+    ++i;
+  } else if (digits() == 0) {
+    return false;
   }
-  return true;
+  if (i < token.size() && token[i] == '.') {
+    ++i;
+    if (digits() == 0) return false;
+  }
+  if (i < token.size() && (token[i] == 'e' || token[i] == 'E')) {
+    ++i;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == token.size();
+}
+
+// No score has a fraction, an exponent or more digits than INT64_MAX.
+bool may_be_score(std::string_view number) {
+  return number.find_first_of(".eE") == std::string_view::npos &&
+         std::count_if(number.begin(), number.end(), is_digit) <= 19;
+}
+
+// The parser turns away the whole file for one number past a double's range (1e400), while a
+// number that is no score costs only its entry (12.5). So every number that cannot be a score
+// becomes null before parsing, which costs its entry the same way, wherever it stands. Only
+// well-formed numbers are replaced, so no damaged file turns into a table here.
+std::string numbers_past_a_score_as_null(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool in_string = false;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char c = text[i];
+    if (in_string) {
+      const std::size_t length = (c == '\\' && i + 1 < text.size()) ? 2 : 1;
+      if (c == '"') in_string = false;
+      out.append(text.substr(i, length));
+      i += length;
+    } else if (c == '-' || is_digit(c)) {
+      std::size_t end = i;
+      while (end < text.size() &&
+             (is_digit(text[end]) ||
+              std::string_view("+-.eE").find(text[end]) != std::string_view::npos)) {
+        ++end;
+      }
+      const std::string_view token = text.substr(i, end - i);
+      out.append(is_json_number(token) && !may_be_score(token) ? "null"sv : token);
+      i = end;
+    } else {
+      in_string = c == '"';
+      out += c;
+      ++i;
+    }
+  }
+  return out;
 }
 
 std::optional<HighScoreEntry> entry_from(const json& element) {
@@ -85,6 +175,11 @@ std::optional<HighScoreEntry> entry_from(const json& element) {
   const auto name = element.find("name");
   const auto score = element.find("score");
   if (name == element.end() || score == element.end() || !name->is_string()) return std::nullopt;
+  // A name no game would write, long enough to make the next table outgrow the reader.
+  const int length = code_point_count(name->get_ref<const std::string&>());
+  if (length < 0 || static_cast<std::size_t>(length) > HIGHSCORE_NAME_MAX_CODE_POINTS) {
+    return std::nullopt;
+  }
   // Only integer-typed numbers are scores: the parser makes 12.0 and 1e3 floats, and those
   // are dropped with 12.5. A non-negative integer arrives as unsigned; only "-0" comes signed.
   std::int64_t value = 0;
@@ -103,6 +198,26 @@ std::optional<HighScoreEntry> entry_from(const json& element) {
   return HighScoreEntry{name->get<std::string>(), value};
 }
 
+std::vector<HighScoreEntry> parse_table(std::string_view text) {
+  // Bad bytes are checked here rather than left to the JSON parser, so that no library version
+  // can let them into a name. A text that cannot be decoded is no table; an escaped lone
+  // surrogate is the same fault spelled in ASCII, and the parser turns that file away too.
+  if (!is_valid_utf8(text)) return {};
+  // NUL is no JSON white space, but the parser takes it for the end of the input: a table
+  // followed by crash damage would pass.
+  if (text.find('\0') != std::string_view::npos) return {};
+  // The parser would quietly skip a byte order mark too.
+  if (text.starts_with("\xEF\xBB\xBF")) return {};
+  const json value =
+      json::parse(numbers_past_a_score_as_null(text), nullptr, /*allow_exceptions=*/false);
+  if (!value.is_array()) return {};
+  std::vector<HighScoreEntry> table;
+  for (const json& element : value) {
+    if (auto entry = entry_from(element)) table.push_back(std::move(*entry));
+  }
+  return table;
+}
+
 void append_utf16_escape(std::string& out, unsigned unit) {
   static constexpr char DIGITS[] = "0123456789abcdef";
   out += "\\u";
@@ -111,15 +226,12 @@ void append_utf16_escape(std::string& out, unsigned unit) {
 
 // Every character outside ASCII is escaped, and so is every control character that JSON
 // escapes, so the file is one line of ASCII whatever the name holds. Bad UTF-8 is written as
-// U+FFFD.
+// U+FFFD. No code point takes more than 12 bytes.
 void append_json_string(std::string& out, std::string_view text) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const std::size_t length = text.size();
-  std::size_t i = 0;
   out += '"';
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT_OR_FFFD(bytes, i, length, c);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const char32_t c = next_code_point(text, i);
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;
@@ -142,6 +254,17 @@ void append_json_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// The first HIGHSCORE_NAME_MAX_CODE_POINTS code points: a longer name would be dropped as
+// malformed when the table is read back.
+std::string cut_name(std::string name) {
+  std::size_t end = 0;
+  for (std::size_t n = 0; n < HIGHSCORE_NAME_MAX_CODE_POINTS && end < name.size(); ++n) {
+    next_code_point(name, end);
+  }
+  name.resize(end);
+  return name;
+}
+
 int write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t count = ::write(fd, bytes.data(), bytes.size());
@@ -154,24 +277,108 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-// The new name only becomes durable once the directory reaches the disk. The table is in
-// place either way, so a failure here is not worth reporting.
-void sync_directory(const fs::path& dir) {
-  const FileDescriptor fd(
-      ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
+// Games sharing a folder take turns at entering a result: each one reads, adds, writes and
+// renames while holding this lock, so none renames its table over a result it has not read.
+// The lock is on the folder, which the rename does not replace. A holder that never lets go
+// (a stopped process) is waited for a while, then the result is written without the lock: that
+// risks what taking turns prevents, where giving up would lose the result for certain.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& dir)
+      : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    if (fd_.get() < 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
+        held_ = true;
+        return;
+      }
+      // Anything but a busy lock (a file system without locks) means going on without it.
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      if (std::chrono::steady_clock::now() >= deadline) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  // Closing the folder lets go of the lock.
+
+  bool held() const { return held_; }
+  int folder() const { return fd_.get(); }
+
+ private:
+  FileDescriptor fd_;
+  bool held_ = false;
+};
+
+// A fresh file next to the table, named as mkstemp would but always with a digit (see
+// is_temporary_name), and made with 0666 so that the umask (or the folder's default ACL) gives
+// it the permissions of any new file there.
+int create_temporary(const std::string& target, std::string& temporary) {
+  static constexpr std::string_view DIGITS = "0123456789";
+  static constexpr std::string_view LETTERS_AND_DIGITS =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temporary = target + '.';
+    for (int k = 0; k < 5; ++k) {
+      temporary += LETTERS_AND_DIGITS[random() % LETTERS_AND_DIGITS.size()];
+    }
+    temporary += DIGITS[random() % DIGITS.size()];
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  return -1;  // errno is EEXIST
+}
+
+// "highscores.json." and six letters or digits, at least one a digit: a temporary file of a
+// writer. Without a digit the six letters may be a word someone chose for a copy of the
+// table ("highscores.json.backup"), which is not the game's to remove.
+bool is_temporary_name(std::string_view name) {
+  const std::string_view table = SCORE_FILE;
+  if (name.size() != table.size() + 7 || !name.starts_with(table) || name[table.size()] != '.') {
+    return false;
+  }
+  const std::string_view suffix = name.substr(table.size() + 1);
+  return std::all_of(suffix.begin(), suffix.end(),
+                     [](char c) {
+                       return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+                     }) &&
+         std::any_of(suffix.begin(), suffix.end(), is_digit);
+}
+
+// Under the lock no other game is writing, so a temporary file found then was left by a writer
+// that died between creating and renaming it. Best effort: what stays is removed next time.
+void remove_stale_temporaries(int folder) {
+  const int listing_fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing_fd < 0) return;
+  DIR* listing = ::fdopendir(listing_fd);
+  if (listing == nullptr) {
+    ::close(listing_fd);
+    return;
+  }
+  while (const dirent* item = ::readdir(listing)) {
+    if (!is_temporary_name(item->d_name)) continue;
+    struct stat info {};
+    if (::fstatat(folder, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
+      ::unlinkat(folder, item->d_name, 0);
+    }
+  }
+  ::closedir(listing);
 }
 
 // Readers see the old table or the new one, never half a file: the bytes go to a temporary
-// file next to the table, which is renamed over it once it is safely on disk. Returns the errno
+// file next to the table, which is renamed over it once it is safely on disk; the new name
+// becomes durable once the folder reaches the disk too (a failure there is not worth reporting:
+// the table is in place either way). The old file's permissions carry over. Returns the errno
 // of the step that failed, 0 on success.
-int replace_file(const fs::path& dir, const std::string& bytes) {
+int replace_file(const fs::path& dir, int folder, const std::string& bytes) {
   const std::string target = (dir / SCORE_FILE).string();
-  std::string temporary = target + ".XXXXXX";
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  struct stat old {};
+  const bool had_file = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  std::string temporary;
+  const int fd = create_temporary(target, temporary);
   if (fd < 0) return errno;
-  // mkostemp makes the file private; a score table is no secret. Only cosmetic, so unchecked.
-  ::fchmod(fd, 0644);
+  // Only the permissions a new file got instead, so unchecked.
+  if (had_file) ::fchmod(fd, old.st_mode & 0777);
   int error = write_all(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
@@ -180,7 +387,7 @@ int replace_file(const fs::path& dir, const std::string& bytes) {
     ::unlink(temporary.c_str());
     return error;
   }
-  sync_directory(dir);
+  if (folder >= 0) ::fsync(folder);
   return 0;
 }
 
@@ -194,18 +401,9 @@ void report_not_stored(const fs::path& dir, const char* reason) {
 
 std::vector<HighScoreEntry> load_highscores(const fs::path& dir) {
   try {
-    const std::optional<std::string> text = read_whole_file(dir / SCORE_FILE);
-    if (!text || !is_valid_utf8(*text)) return {};
-    // Only JSON white space may surround the value; the parser would quietly skip a byte
-    // order mark, so it is turned away here.
-    if (text->starts_with("\xEF\xBB\xBF")) return {};
-    const json value = json::parse(*text, nullptr, /*allow_exceptions=*/false);
-    if (!value.is_array()) return {};
-    std::vector<HighScoreEntry> table;
-    for (const json& element : value) {
-      if (auto entry = entry_from(element)) table.push_back(std::move(*entry));
-    }
-    return table;
+    const FileRead read = read_table_file(dir / SCORE_FILE);
+    if (!read.bytes) return {};
+    return parse_table(*read.bytes);
   } catch (const std::exception&) {
     return {};
   }
@@ -213,15 +411,19 @@ std::vector<HighScoreEntry> load_highscores(const fs::path& dir) {
 
 bool save_highscore(const fs::path& dir, std::string_view name, std::int64_t score) {
   try {
+    const FolderLock lock(dir);
     std::vector<HighScoreEntry> table = load_highscores(dir);
-    table.push_back({to_upper(name), std::max<std::int64_t>(score, 0)});
+    table.push_back({cut_name(to_upper(name)), std::max<std::int64_t>(score, 0)});
     // Stable, so among equal scores the one written earlier keeps the higher place.
     std::stable_sort(
         table.begin(), table.end(),
         [](const HighScoreEntry& a, const HighScoreEntry& b) { return a.score > b.score; });
     if (table.size() > HIGHSCORE_PLACES) table.resize(HIGHSCORE_PLACES);
-    const int error = replace_file(dir, format_highscores(table));
-    if (error == 0) return true;
+    const int error = replace_file(dir, lock.folder(), format_highscores(table));
+    if (error == 0) {
+      if (lock.held()) remove_stale_temporaries(lock.folder());
+      return true;
+    }
     report_not_stored(dir, std::strerror(error));
   } catch (const std::exception& e) {
     report_not_stored(dir, e.what());
@@ -241,4 +443,26 @@ std::string format_highscores(const std::vector<HighScoreEntry>& table) {
   }
   out += ']';
   return out;
+}
+
+const std::vector<HighScoreEntry>& HighScoreCache::table(const fs::path& dir) {
+  try {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const fs::path path = dir / SCORE_FILE;
+    struct stat info {};
+    std::optional<Identity> current;
+    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) current = identity_of(info);
+    if (trusted_ && dir == dir_ && current == identity_) return table_;
+
+    ++reads_;
+    FileRead read = read_table_file(path);
+    table_ = read.bytes ? parse_table(*read.bytes) : std::vector<HighScoreEntry>{};
+    dir_ = dir;
+    identity_ = read.identity;
+    trusted_ = !identity_ || std::chrono::nanoseconds(identity_->changed_ns) < now - settle_;
+  } catch (const std::exception&) {
+    table_.clear();
+    trusted_ = false;
+  }
+  return table_;
 }

@@ -82,7 +82,7 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
 void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside) {
   // The menu's opaque layer hides everything drawn before it: the scene is not painted at all.
   if (game.game_state == GameState::MENU) {
-    draw_menu(game, screen, fonts, load_highscores(outside.score_dir));
+    draw_menu(game, screen, fonts, outside.menu_scores.table(outside.score_dir));
     return;
   }
   fill_rect(screen, 0, 0, screen->w, screen->h, BLACK);

@@ -9,12 +9,16 @@
 #include "draw/text.hpp"
 #include "game/game.hpp"
 #include "input/events.hpp"
+#include "scores/highscores.hpp"
 #include "sound/sound.hpp"
 
 // What a frame reaches beyond the game itself.
 struct Outside {
   const Sound& sound;
   std::filesystem::path score_dir;  // where highscores.json lives
+  // The table as the menu last read it. Drawing refreshes it, which changes nothing the game
+  // decides, hence mutable.
+  mutable HighScoreCache menu_scores{};
 };
 
 // Everything a frame decides, given the frame's clock reading and the events queued since the
@@ -23,6 +27,6 @@ struct Outside {
 // rest of the frame is not run.
 bool update(Game& game, std::int64_t now, const std::vector<Event>& events, const Outside& outside);
 
-// Paints the whole frame from scratch; never changes the game. The menu reads the table anew
-// each time, so a change to the file shows in the next frame.
+// Paints the whole frame from scratch; never changes the game. The menu reads the table again
+// whenever the file has changed, so a change to it shows in the next frame.
 void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside);

@@ -1,11 +1,15 @@
 #include "scores/highscores.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -16,6 +20,7 @@
 #include <optional>
 #include <ostream>
 #include <random>
+#include <thread>
 
 #include "input/text.hpp"
 
@@ -76,6 +81,11 @@ std::string label_of(const testing::TestParamInfo<Row>& info) {
   return info.param.label;
 }
 
+// And names it in failure messages, where gtest would dump the row's bytes.
+template <typename Row>
+requires requires(const Row& row) { row.label; }
+void PrintTo(const Row& row, std::ostream* out) { *out << row.label; }
+
 struct LoadRow {
   std::string label;
   std::string bytes;
@@ -87,6 +97,12 @@ class LoadFile : public ScoreFolder, public testing::WithParamInterface<LoadRow>
 TEST_P(LoadFile, GivesTheUsableEntriesInTheFilesOrder) {
   write_bytes(file(), GetParam().bytes);
   EXPECT_EQ(load_highscores(dir), GetParam().expected);
+}
+
+std::string repeat(std::string_view piece, std::size_t times) {
+  std::string out;
+  for (std::size_t i = 0; i < times; ++i) out += piece;
+  return out;
 }
 
 const std::string SEVEN_UNSORTED =
@@ -121,7 +137,27 @@ INSTANTIATE_TEST_SUITE_P(
         LoadRow{"OverlongInName",
                 "[{\"name\": \"A\xc0\xaf\", \"score\": 1}, {\"name\": \"OK\", \"score\": 2}]",
                 {}},
+        // Text that cannot be decoded, escaped or not, makes the file unreadable.
         LoadRow{"LoneSurrogateEscape", R"([{"name": "\ud83d", "score": 1}])", {}},
+        LoadRow{"LoneLowSurrogateEscape",
+                R"([{"name": "OK", "score": 2}, {"name": "\ude00A", "score": 1}])",
+                {}},
+        // Crash damage: the parser stops at a NUL as if the input ended there.
+        LoadRow{"NulsAfterTheValue",
+                std::string(R"([{"name": "A", "score": 5}])") + std::string(2, '\0') + "junk",
+                {}},
+        LoadRow{"OneNulAfterTheValue",
+                std::string(R"([{"name": "A", "score": 5}])") + std::string(1, '\0'),
+                {}},
+        LoadRow{"NulBetweenElements",
+                std::string(R"([{"name": "A", "score": 5},)") + std::string(1, '\0') +
+                    R"( {"name": "B", "score": 4}])",
+                {}},
+        // Numbers that are no JSON stay no JSON, however large.
+        LoadRow{"LeadingZeroPastADouble", R"([{"name": "A", "score": 01e400}])", {}},
+        LoadRow{"TwoNumbersPastADouble", R"([{"name": "A", "score": 1e400-1e400}])", {}},
+        LoadRow{"BareMinus", R"([{"name": "A", "score": -}])", {}},
+        LoadRow{"ExponentWithoutDigits", R"([{"name": "A", "score": 1e}])", {}},
         LoadRow{"ByteOrderMark", "\xEF\xBB\xBF[{\"name\": \"ACE\", \"score\": 1}]", {}},
         LoadRow{"DeeplyNested", std::string(60000, '[') + std::string(60000, ']'), {}},
         LoadRow{"PaddedToTheSizeLimit",
@@ -164,6 +200,25 @@ INSTANTIATE_TEST_SUITE_P(
         ElementRow{"Exponent", R"({"name": "ACE", "score": 1e3})", {}},
         ElementRow{"AboveInt64", R"({"name": "ACE", "score": 9223372036854775808})", {}},
         ElementRow{"AboveUint64", R"({"name": "ACE", "score": 18446744073709551616})", {}},
+        ElementRow{"PastADouble", R"({"name": "ACE", "score": 1e400})", {}},
+        ElementRow{"NegativePastADouble", R"({"name": "ACE", "score": -1.5E+400})", {}},
+        ElementRow{"IntegerPastADouble",
+                   R"({"name": "ACE", "score": 1)" + std::string(400, '0') + "}",
+                   {}},
+        ElementRow{"NamePastADouble", R"({"name": 1e400, "score": 5})", {}},
+        ElementRow{"ElementPastADouble", "1e400", {}},
+        ElementRow{"OtherKeyPastADouble", R"({"name": "ACE", "score": 2, "level": [1e400]})",
+                   HighScoreEntry{"ACE", 2}},
+        ElementRow{"NumbersInTheName", R"({"name": "1e400 \" -12.5 \\", "score": 3})",
+                   HighScoreEntry{"1e400 \" -12.5 \\", 3}},
+        ElementRow{"NameAtTheLimit",
+                   R"({"name": ")" + repeat("\\ud83d\\ude00", 1000) + R"(", "score": 4})",
+                   HighScoreEntry{repeat("\U0001F600", 1000), 4}},
+        ElementRow{"NamePastTheLimit",
+                   R"({"name": ")" + repeat("\\ud83d\\ude00", 1001) + R"(", "score": 4})",
+                   {}},
+        ElementRow{
+            "RawNamePastTheLimit", R"({"name": ")" + repeat("a", 1001) + R"(", "score": 4})", {}},
         ElementRow{"NameNumber", R"({"name": 5, "score": 5})", {}},
         ElementRow{"NameNull", R"({"name": null, "score": 5})", {}},
         ElementRow{"NameList", R"({"name": ["ACE"], "score": 5})", {}},
@@ -197,17 +252,47 @@ struct SaveRow {
   std::string name;
   std::int64_t score;
   std::string after;
+  std::optional<mode_t> before_mode = {};  // nullopt: as the file was made
+  mode_t umask = 022;
+  mode_t after_mode = 0644;
 };
+
+// Sets the process's umask for one scope.
+class Umask {
+ public:
+  explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
+  Umask(const Umask&) = delete;
+  Umask& operator=(const Umask&) = delete;
+  ~Umask() { ::umask(saved_); }
+
+ private:
+  mode_t saved_;
+};
+
+mode_t permissions_of(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return 07777;  // no such file: no mode a row expects
+  return info.st_mode & 07777;
+}
 
 class SaveResult : public ScoreFolder, public testing::WithParamInterface<SaveRow> {};
 
 TEST_P(SaveResult, WritesTheTableAsOneAsciiLine) {
-  if (GetParam().before) write_bytes(file(), *GetParam().before);
+  const SaveRow& row = GetParam();
+  if (row.before) write_bytes(file(), *row.before);
+  if (row.before_mode) {
+    ASSERT_EQ(::chmod(file().c_str(), *row.before_mode), 0);
+  }
   testing::internal::CaptureStderr();
-  const bool saved = save_highscore(dir, GetParam().name, GetParam().score);
+  bool saved = false;
+  {
+    const Umask mask(row.umask);
+    saved = save_highscore(dir, row.name, row.score);
+  }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   EXPECT_TRUE(saved);
-  EXPECT_EQ(read_bytes(file()), GetParam().after);
+  EXPECT_EQ(read_bytes(file()), row.after);
+  EXPECT_EQ(permissions_of(file()), row.after_mode) << std::oct << permissions_of(file());
   EXPECT_EQ(snapshot(dir).size(), 1u) << "only the table is left in the folder";
 }
 
@@ -262,7 +347,44 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"name": "C", "score": 20}])"},
         SaveRow{
             "Int64Top", {}, "top", INT64_TOP, R"([{"name": "TOP", "score": 9223372036854775807}])"},
-        SaveRow{"NegativeCountsAsZero", {}, "neg", -5, R"([{"name": "NEG", "score": 0}])"}),
+        SaveRow{"NegativeCountsAsZero", {}, "neg", -5, R"([{"name": "NEG", "score": 0}])"},
+        SaveRow{"LongNameCut",
+                {},
+                repeat("a", 1001),
+                1,
+                R"([{"name": ")" + repeat("A", 1000) + R"(", "score": 1}])"},
+        SaveRow{"LongNameCutAtWholeCodePoints",
+                {},
+                "\u00e9" + repeat("\U0001F600", 1000),
+                1,
+                R"([{"name": "\u00c9)" + repeat("\\ud83d\\ude00", 999) + R"(", "score": 1}])"},
+        // A new file gets what any new file gets; an old file's permissions stay.
+        SaveRow{"NewFileUnderUmask077",
+                {},
+                "ace",
+                1,
+                R"([{"name": "ACE", "score": 1}])",
+                {},
+                077,
+                0600},
+        SaveRow{"NewFileUnderUmask002",
+                {},
+                "ace",
+                1,
+                R"([{"name": "ACE", "score": 1}])",
+                {},
+                002,
+                0664},
+        SaveRow{
+            "NewFileUnderUmask0", {}, "ace", 1, R"([{"name": "ACE", "score": 1}])", {}, 0, 0666},
+        SaveRow{"KeepsPrivateMode", R"([{"name": "A", "score": 9}])", "b", 1,
+                R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0600, 022, 0600},
+        SaveRow{"KeepsGroupReadableUnderUmask077", R"([{"name": "A", "score": 9}])", "b", 1,
+                R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0640, 077, 0640},
+        SaveRow{"KeepsGroupWritableUnderUmask077", R"([{"name": "A", "score": 9}])", "b", 1,
+                R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0664, 077, 0664},
+        SaveRow{"KeepsModeOfADamagedFile", "\x01\x02", "b", 1, R"([{"name": "B", "score": 1}])",
+                0600, 022, 0600}),
     label_of<SaveRow>);
 
 struct FailRow {
@@ -272,9 +394,6 @@ struct FailRow {
   int expected_errno;
   bool fails_for_root;
 };
-
-// Named by label in test output, not dumped as bytes.
-void PrintTo(const FailRow& row, std::ostream* out) { *out << row.label; }
 
 class SaveFailure : public ScoreFolder, public testing::WithParamInterface<FailRow> {};
 
@@ -394,6 +513,256 @@ TEST_F(ScoreFolder, SavedTablesLoadBackUpperCasedSortedAndCut) {
       })) << bytes;
     }
   }
+}
+
+// Names outside ASCII grow up to three times as they are escaped on the way out. Whatever a
+// table the reader takes holds, and whatever long names are entered, the file written stays
+// one the reader takes, and no result already in it is lost.
+struct GrowthRow {
+  std::string label;
+  std::string bytes;
+  Table read;  // what the reader takes from it
+};
+
+class EscapeGrowth : public ScoreFolder, public testing::WithParamInterface<GrowthRow> {};
+
+TEST_P(EscapeGrowth, EverySavedTableReadsBack) {
+  write_bytes(file(), GetParam().bytes);
+  Table expected = GetParam().read;
+  ASSERT_EQ(load_highscores(dir), expected);
+  const std::string longest = repeat("\U0001F600", HIGHSCORE_NAME_MAX_CODE_POINTS);
+  for (const std::int64_t score : {950, 3, 1000, 2, 1, 0, 7}) {
+    ASSERT_TRUE(save_highscore(dir, longest, score));
+    expected.push_back({longest, score});
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.score > b.score; });
+    if (expected.size() > HIGHSCORE_PLACES) expected.resize(HIGHSCORE_PLACES);
+
+    const Table table = load_highscores(dir);
+    EXPECT_LE(fs::file_size(file()), 65536u) << "after the save of " << score;
+    ASSERT_EQ(table, expected) << "after the save of " << score;
+    EXPECT_NE(std::find(table.begin(), table.end(), HighScoreEntry{"GOOD", 900}), table.end());
+  }
+}
+
+std::string raw_entry(std::string_view name, std::int64_t score) {
+  return R"({"name": ")" + std::string(name) + R"(", "score": )" + std::to_string(score) + "}";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Highscores, EscapeGrowth,
+    testing::Values(
+        // 24,058 bytes as raw UTF-8, three times that once escaped: the long name is no entry.
+        GrowthRow{
+            "SixThousandEmoji",
+            "[" + raw_entry("GOOD", 900) + ", " + raw_entry(repeat("\U0001F600", 6000), 5) + "]",
+            {{"GOOD", 900}}},
+        GrowthRow{"FourNamesAtTheLimit",
+                  "[" + raw_entry("GOOD", 900) + ", " +
+                      raw_entry(repeat("\U0001F600", HIGHSCORE_NAME_MAX_CODE_POINTS), 800) + ", " +
+                      raw_entry(repeat("\u00e9", HIGHSCORE_NAME_MAX_CODE_POINTS), 700) + ", " +
+                      raw_entry(repeat("\\u0001", HIGHSCORE_NAME_MAX_CODE_POINTS), 600) + ", " +
+                      raw_entry(repeat("\u4e2d", HIGHSCORE_NAME_MAX_CODE_POINTS), 500) + "]",
+                  {{"GOOD", 900},
+                   {repeat("\U0001F600", HIGHSCORE_NAME_MAX_CODE_POINTS), 800},
+                   {repeat("\u00e9", HIGHSCORE_NAME_MAX_CODE_POINTS), 700},
+                   {repeat("\x01", HIGHSCORE_NAME_MAX_CODE_POINTS), 600},
+                   {repeat("\u4e2d", HIGHSCORE_NAME_MAX_CODE_POINTS), 500}}}),
+    label_of<GrowthRow>);
+
+// A writer killed between making its temporary file and renaming it leaves the file behind;
+// the next write removes it, and nothing else.
+struct LeftoverRow {
+  std::string label;
+  std::string name;
+  bool folder;  // a folder of that name rather than a file
+  bool removed;
+};
+
+class Leftover : public ScoreFolder, public testing::WithParamInterface<LeftoverRow> {};
+
+TEST_P(Leftover, IsRemovedByTheNextWriteOnlyWhenAWriterMadeIt) {
+  const fs::path path = dir / GetParam().name;
+  if (GetParam().folder) {
+    fs::create_directory(path);
+  } else {
+    write_bytes(path, "[{\"name\": \"HALF");
+  }
+  ASSERT_TRUE(save_highscore(dir, "ace", 5));
+  EXPECT_EQ(fs::exists(path), !GetParam().removed);
+  EXPECT_EQ(read_bytes(file()), R"([{"name": "ACE", "score": 5}])");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Highscores, Leftover,
+    testing::Values(LeftoverRow{"Temporary", "highscores.json.aB3xYz", false, true},
+                    LeftoverRow{"AllDigits", "highscores.json.123456", false, true},
+                    LeftoverRow{"NoDigit", "highscores.json.backup", false, false},
+                    LeftoverRow{"FiveCharacters", "highscores.json.aB3xY", false, false},
+                    LeftoverRow{"SevenCharacters", "highscores.json.aB3xYz1", false, false},
+                    LeftoverRow{"NotALetter", "highscores.json.aB3-Yz", false, false},
+                    LeftoverRow{"OtherTable", "scores.json.aB3xYz", false, false},
+                    LeftoverRow{"NoDot", "highscores.jsonaB3xYz1", false, false},
+                    LeftoverRow{"AFolder", "highscores.json.aB3xYz", true, false}),
+    label_of<LeftoverRow>);
+
+TEST_F(ScoreFolder, EveryLeftoverIsRemovedAtOnce) {
+  for (const char* name :
+       {"highscores.json.a1aaaa", "highscores.json.b2bbbb", "highscores.json.c3cccc"}) {
+    write_bytes(dir / name, "");
+  }
+  ASSERT_TRUE(save_highscore(dir, "ace", 5));
+  EXPECT_EQ(snapshot(dir).size(), 1u);
+}
+
+// Another game entering its result holds the folder's lock; this one waits for its turn.
+TEST_F(ScoreFolder, SaveWaitsWhileAnotherWriterHoldsTheLock) {
+  write_bytes(file(), R"([{"name": "OTHER", "score": 7}])");
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  std::atomic<bool> released = false;
+  std::thread other([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The other game's result lands just before it lets go.
+    write_bytes(file(), R"([{"name": "OTHER", "score": 7}, {"name": "LATE", "score": 3}])");
+    released = true;
+    ::flock(folder, LOCK_UN);
+  });
+  EXPECT_TRUE(save_highscore(dir, "ace", 5));
+  EXPECT_TRUE(released) << "the write went ahead while the lock was held";
+  other.join();
+  ::close(folder);
+  EXPECT_EQ(load_highscores(dir), (Table{{"OTHER", 7}, {"ACE", 5}, {"LATE", 3}}));
+}
+
+// The menu's table: a change from outside shows at the next read, whatever it changed; an
+// unchanged file is not read again.
+struct CacheRow {
+  std::string label;
+  std::optional<std::string> before;  // nullopt: no file
+  std::function<void(const fs::path& file)> change;
+  Table after;
+};
+
+const std::string TABLE_A = R"([{"name": "A", "score": 1}])";
+const std::string TABLE_B = R"([{"name": "B", "score": 2}])";  // as long as TABLE_A
+
+timespec modified_time(const fs::path& path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0);
+  return info.st_mtim;
+}
+
+void set_modified_time(const fs::path& path, timespec when) {
+  const timespec times[2] = {when, when};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << std::strerror(errno);
+}
+
+// Rewrites the bytes in place, keeping the inode, the size and the modification time.
+void rewrite_in_place(const fs::path& path, std::string_view bytes) {
+  const timespec modified = modified_time(path);
+  std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  set_modified_time(path, modified);
+}
+
+class MenuCache : public ScoreFolder, public testing::WithParamInterface<CacheRow> {};
+
+TEST_P(MenuCache, ShowsAChangeAtTheNextRead) {
+  if (GetParam().before) write_bytes(file(), *GetParam().before);
+  HighScoreCache cache(std::chrono::nanoseconds(0));  // every read counts as settled
+  const Table before = load_highscores(dir);
+  for (int n = 0; n < 3; ++n) ASSERT_EQ(cache.table(dir), before);
+  ASSERT_EQ(cache.reads(), 1u) << "an unchanged file is read once";
+
+  GetParam().change(file());
+  EXPECT_EQ(cache.table(dir), GetParam().after);
+  EXPECT_EQ(cache.reads(), 2u);
+  EXPECT_EQ(cache.table(dir), GetParam().after);
+  EXPECT_EQ(cache.reads(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Highscores, MenuCache,
+    testing::Values(
+        CacheRow{"Created", {}, [](const fs::path& f) { write_bytes(f, TABLE_B); }, {{"B", 2}}},
+        CacheRow{"Removed", TABLE_A, [](const fs::path& f) { fs::remove(f); }, {}},
+        CacheRow{"ResultEntered",
+                 TABLE_A,
+                 [](const fs::path& f) { save_highscore(f.parent_path(), "b", 2); },
+                 {{"B", 2}, {"A", 1}}},
+        CacheRow{"GrownInPlace",
+                 TABLE_A,
+                 [](const fs::path& f) {
+                   rewrite_in_place(f, TABLE_B.substr(0, TABLE_B.size() - 1) +
+                                           R"(, {"name": "C", "score": 0}])");
+                 },
+                 {{"B", 2}, {"C", 0}}},
+        // Another file of the same size and modification time.
+        CacheRow{"RenamedOver",
+                 TABLE_A,
+                 [](const fs::path& f) {
+                   const fs::path other = f.parent_path() / "other";
+                   write_bytes(other, TABLE_B);
+                   set_modified_time(other, modified_time(f));
+                   fs::rename(other, f);
+                 },
+                 {{"B", 2}}},
+        // Same inode, size and modification time: the change time still differs.
+        CacheRow{"SameSizeSameTimeInPlace",
+                 TABLE_A,
+                 [](const fs::path& f) { rewrite_in_place(f, TABLE_B); },
+                 {{"B", 2}}},
+        CacheRow{"ZeroedInPlace",
+                 TABLE_A,
+                 [](const fs::path& f) { rewrite_in_place(f, std::string(TABLE_A.size(), '\0')); },
+                 {}},
+        CacheRow{"Repaired",
+                 std::string(65537, ' '),
+                 [](const fs::path& f) { write_bytes(f, TABLE_B); },
+                 {{"B", 2}}},
+        CacheRow{"Touched",
+                 TABLE_A,
+                 [](const fs::path& f) {
+                   set_modified_time(f, {1, 0});
+                 },
+                 {{"A", 1}}}),
+    label_of<CacheRow>);
+
+// A hostile file costs one parse, however often the menu asks.
+TEST_F(ScoreFolder, MenuCacheReadsAnUnchangedHostileFileOnce) {
+  write_bytes(file(), std::string(30000, '[') + std::string(30000, ']'));
+  HighScoreCache cache(std::chrono::nanoseconds(0));
+  for (int frame = 0; frame < 600; ++frame) ASSERT_EQ(cache.table(dir), Table{});
+  EXPECT_EQ(cache.reads(), 1u);
+}
+
+// Within a time stamp's granularity a second change can leave every stamp as it was, so a file
+// changed just before a read is read again each time until it has settled.
+TEST_F(ScoreFolder, MenuCacheRereadsAFileThatHasNotSettled) {
+  write_bytes(file(), TABLE_A);
+  HighScoreCache cache(std::chrono::hours(1));
+  EXPECT_EQ(cache.table(dir), (Table{{"A", 1}}));
+  EXPECT_EQ(cache.table(dir), (Table{{"A", 1}}));
+  EXPECT_EQ(cache.reads(), 2u);
+
+  // Here the change time differs, but the read is taken again whether it does or not.
+  rewrite_in_place(file(), TABLE_B);
+  EXPECT_EQ(cache.table(dir), (Table{{"B", 2}}));
+  EXPECT_EQ(cache.reads(), 3u);
+}
+
+TEST_F(ScoreFolder, MenuCacheFollowsItsFolder) {
+  const fs::path other = dir / "other";
+  fs::create_directory(other);
+  write_bytes(file(), TABLE_A);
+  write_bytes(other / SCORE_FILE, TABLE_B);
+  HighScoreCache cache(std::chrono::nanoseconds(0));
+  EXPECT_EQ(cache.table(dir), (Table{{"A", 1}}));
+  EXPECT_EQ(cache.table(other), (Table{{"B", 2}}));
+  EXPECT_EQ(cache.table(dir / "missing"), Table{});
 }
 
 }  // namespace

@@ -1,0 +1,51 @@
+#include "input/text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Utf8Row {
+  std::string label;
+  std::string bytes;
+  bool valid;
+  std::vector<char32_t> code_points;  // bad sequences as U+FFFD, one per maximal bad part
+};
+
+class Utf8Text : public testing::TestWithParam<Utf8Row> {};
+
+TEST_P(Utf8Text, IsCheckedAndWalkedOneCodePointAtATime) {
+  const Utf8Row& row = GetParam();
+  EXPECT_EQ(is_valid_utf8(row.bytes), row.valid);
+  std::vector<char32_t> walked;
+  std::size_t at = 0;
+  while (at < row.bytes.size()) {
+    const std::size_t before = at;
+    walked.push_back(next_code_point(row.bytes, at));
+    ASSERT_GT(at, before) << "the walk moves on";
+  }
+  EXPECT_EQ(at, row.bytes.size());
+  EXPECT_EQ(walked, row.code_points);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Text, Utf8Text,
+    testing::Values(
+        Utf8Row{"Empty", "", true, {}}, Utf8Row{"Ascii", "A7\x7f", true, {'A', '7', 0x7f}},
+        Utf8Row{"Nul", std::string("a\0b", 3), true, {'a', 0, 'b'}},
+        Utf8Row{"EveryLength", "\u00cb\u4e2d\U0001F600", true, {0xcb, 0x4e2d, 0x1f600}},
+        Utf8Row{"Highest", "\U0010FFFF", true, {0x10ffff}},
+        Utf8Row{"StrayContinuation", "a\x80z", false, {'a', 0xfffd, 'z'}},
+        Utf8Row{"BadByte", "\xff", false, {0xfffd}},
+        Utf8Row{"Overlong", "\xc0\xaf", false, {0xfffd, 0xfffd}},
+        Utf8Row{"EncodedSurrogate", "\xed\xa0\x80", false, {0xfffd, 0xfffd, 0xfffd}},
+        Utf8Row{
+            "PastTheLastCodePoint", "\xf4\x90\x80\x80", false, {0xfffd, 0xfffd, 0xfffd, 0xfffd}},
+        // A sequence cut short is one bad part, and the next character survives it.
+        Utf8Row{"CutShortBeforeAscii", "\xe4\xb8z", false, {0xfffd, 'z'}},
+        Utf8Row{"CutShortAtTheEnd", "a\xf0\x9f\x98", false, {'a', 0xfffd}}),
+    [](const testing::TestParamInfo<Utf8Row>& info) { return info.param.label; });
+
+}  // namespace
