@@ -46,7 +46,7 @@ void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color) 
     x1 = std::min(x1, clip.x + clip.w - 1);
     if (x0 > x1) return;
     auto* const row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                       y * surface->pitch);
+                                                       std::ptrdiff_t{y} * surface->pitch);
     std::fill(row + x0, row + x1 + 1, pixel);
   };
   for (int dy = -radius; dy <= radius; ++dy) {
@@ -85,9 +85,9 @@ __attribute__((target_clones("avx2", "default")))
 void blend_span(std::uint8_t* row, int count, std::uint16_t keep, std::uint32_t added) {
   using Lanes = std::uint16_t __attribute__((vector_size(32)));
   using Pixels = std::uint32_t __attribute__((vector_size(32)));
-  constexpr int PER_STEP = sizeof(Pixels) / 4;
+  constexpr std::ptrdiff_t PER_STEP = sizeof(Pixels) / 4;
   const Pixels add = added - Pixels{};
-  int x = 0;
+  std::ptrdiff_t x = 0;
   for (; x + PER_STEP <= count; x += PER_STEP) {
     Pixels d;
     std::memcpy(&d, row + 4 * x, sizeof d);
@@ -120,7 +120,9 @@ class SpanBlender {
 
   // Pixels x0 to x1 - 1 of row y, all inside the surface.
   void blend(int y, int x0, int x1) const {
-    if (x1 > x0) blend_span(pixels_ + y * pitch_ + 4 * x0, x1 - x0, keep_, added_);
+    if (x1 <= x0) return;
+    blend_span(pixels_ + std::ptrdiff_t{y} * pitch_ + 4 * std::ptrdiff_t{x0}, x1 - x0, keep_,
+               added_);
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <numeric>
 
 #include "draw/draw.hpp"
 
@@ -90,12 +91,12 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
   // SDL_ttf puts the baseline at the face's ascent below the top, lower when a glyph reaches
   // higher; the runs share the baseline the whole text would have in one face.
   int baseline = TTF_FontAscent(face);
-  int width = 0;
+  int total_width = 0;
   for (const Run& run : runs) {
     baseline = std::max(baseline, run.top);
-    width += run.width;
+    total_width += run.width;
   }
-  if (width <= 0) return nullptr;
+  if (total_width <= 0) return nullptr;
 
   struct Placed {
     Surface pixels;
@@ -118,7 +119,7 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
     x += run.width;
   }
 
-  Surface whole = make_surface(width, height);
+  Surface whole = make_surface(total_width, height);
   if (!whole) return nullptr;
   SDL_FillRect(whole.get(), nullptr, SDL_MapRGBA(whole->format, color.r, color.g, color.b, 0));
   SDL_SetSurfaceBlendMode(whole.get(), SDL_BLENDMODE_BLEND);
@@ -128,9 +129,10 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
   for (const Placed& p : placed) {
     const auto* in = static_cast<const std::uint8_t*>(p.pixels->pixels);
     for (int row = std::max(0, -p.y); row < p.pixels->h && p.y + row < height; ++row) {
-      const auto* src = reinterpret_cast<const std::uint32_t*>(in + row * p.pixels->pitch);
-      auto* dst = reinterpret_cast<std::uint32_t*>(out + (p.y + row) * whole->pitch);
-      for (int col = 0; col < p.pixels->w && p.x + col < width; ++col) {
+      const auto* src =
+          reinterpret_cast<const std::uint32_t*>(in + std::ptrdiff_t{row} * p.pixels->pitch);
+      auto* dst = reinterpret_cast<std::uint32_t*>(out + std::ptrdiff_t{p.y + row} * whole->pitch);
+      for (int col = 0; col < p.pixels->w && p.x + col < total_width; ++col) {
         const std::uint32_t alpha = std::max(src[col] & 0xff000000u, dst[p.x + col] & 0xff000000u);
         dst[p.x + col] = alpha | (dst[p.x + col] & 0x00ffffffu);
       }
@@ -142,11 +144,12 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
 const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color color) {
   if (text.empty() || face == nullptr) return nullptr;
   ++uses_;
-  for (Rendered& r : recent_) {
-    if (r.face == face && r.color == color && r.text == text) {
-      r.last_use = uses_;
-      return r.pixels.get();
-    }
+  const auto kept = std::find_if(recent_.begin(), recent_.end(), [&](const Rendered& r) {
+    return r.face == face && r.color == color && r.text == text;
+  });
+  if (kept != recent_.end()) {
+    kept->last_use = uses_;
+    return kept->pixels.get();
   }
   const std::string owned(text);
   const std::vector<Run> cut = runs(face, text);
@@ -185,9 +188,8 @@ int Fonts::width(TTF_Font* face, std::string_view text) {
   if (text.empty() || face == nullptr) return 0;
   const std::vector<Run> cut = runs(face, text);
   if (!cut.empty()) {
-    int sum = 0;
-    for (const Run& run : cut) sum += run.width;
-    return sum;
+    return std::accumulate(cut.begin(), cut.end(), 0,
+                           [](int sum, const Run& run) { return sum + run.width; });
   }
   const std::string owned(text);
   int w = 0;

@@ -46,7 +46,7 @@ class FileDescriptor {
 // The game writes a few hundred bytes at most, and never more than this (see
 // HIGHSCORE_NAME_MAX_CODE_POINTS); a file far larger is none of its tables, and is not worth
 // reading or rendering names from.
-constexpr std::size_t LARGEST_TABLE_FILE = 64 * 1024;
+constexpr std::size_t LARGEST_TABLE_FILE = std::size_t{64} * 1024;
 
 // The longest entry written: every code point of the name as a surrogate pair of escapes, and
 // the largest score.
