@@ -17,6 +17,8 @@
 //   9 end of frame after a clock step: 0 to 127 ms, 1 to 112 s, or 1 to 16 minutes
 //  10 4 to 1024 frames of 16 or 17 ms with no input
 //  11 8 to 1024 frames of a player going for the food, answering puzzles and taking rewards
+// Every frame is checked. Frames made one at a time are all painted; the long stretches of 10
+// and 11 paint those with events or a change of state and every eighth of the rest.
 
 #include <SDL2/SDL.h>
 
@@ -140,8 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Fonts fonts = open_fonts();
   Session session(outside, fonts, seed, in.u16());
   RawEvents raw;
-  auto frame = [&](std::int64_t step) {
-    if (const std::string fault = session.frame(step, raw); !fault.empty()) fail(session, fault);
+  auto frame = [&](std::int64_t step, Session::Paint paint = Session::Paint::EVERY_FRAME) {
+    const std::string fault = session.frame(step, raw, paint);
+    if (!fault.empty()) fail(session, fault);
   };
 
   while (!in.empty() && session.frames() < MAX_FRAMES) {
@@ -202,7 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 10: {
         const int count = 4 * (1 + in.u8());
         for (int i = 0; i < count && session.frames() < MAX_FRAMES; ++i) {
-          frame(frame_time(session.frames()));
+          frame(frame_time(session.frames()), Session::Paint::SAMPLED);
         }
         break;
       }
@@ -211,7 +214,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int count = 8 * (1 + b / 2);
         for (int i = 0; i < count && session.frames() < MAX_FRAMES; ++i) {
           play_along(session.game(), raw, b & 1);
-          frame(frame_time(session.frames()));
+          frame(frame_time(session.frames()), Session::Paint::SAMPLED);
         }
         break;
       }

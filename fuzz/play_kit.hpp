@@ -213,6 +213,12 @@ class Session {
   // frame begins with the window dragged back, so that runs reach such sizes and stay quick.
   static constexpr std::int64_t LARGEST_KEPT_AREA = 4'000'000;
 
+  // Which frames are painted: all of them, as the game does; or, through long stretches of
+  // frames, every one that has events or changes the state and every eighth of the others,
+  // since one frame's picture is much like the next and painting costs far more than the update.
+  enum class Paint { EVERY_FRAME, SAMPLED };
+  static constexpr long PAINT_SAMPLE = 8;
+
   Session(const Outside& outside, Fonts& fonts, std::uint64_t seed, std::int64_t start_time)
       : outside_(outside),
         fonts_(fonts),
@@ -231,10 +237,11 @@ class Session {
 
   // Runs one frame `step` ms after the previous one, on the events queued in `raw`; returns
   // what the frame broke, or empty.
-  std::string frame(std::int64_t step, RawEvents& raw) {
+  std::string frame(std::int64_t step, RawEvents& raw, Paint paint = Paint::EVERY_FRAME) {
     now_ += step;
     ++frames_;
     const std::vector<Event> events = raw.take();
+    const GameState state_before = game_.game_state;
     const bool open = update(game_, now_, events, outside_);
     std::string fault = checks_.after_frame(game_, events);
     if (!open) {
@@ -247,9 +254,10 @@ class Session {
         height_ = e.height;
       }
     }
-    if (SDL_Surface* screen = surface_.for_size(width_, height_)) {
-      draw(game_, screen, fonts_, outside_);
-    }
+    const bool painted = paint == Paint::EVERY_FRAME || !events.empty() ||
+                         game_.game_state != state_before || frames_ % PAINT_SAMPLE == 0;
+    SDL_Surface* screen = surface_.for_size(width_, height_);
+    if (screen != nullptr && painted) draw(game_, screen, fonts_, outside_);
     if (std::int64_t{width_} * height_ > LARGEST_KEPT_AREA) {
       raw.resize(kept_width_, kept_height_);
     } else {
