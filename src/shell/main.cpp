@@ -7,6 +7,10 @@
 
 #include <cstdio>
 #include <cstring>
+#ifdef GLUTTLE_FRAME_LOG
+#include <chrono>
+#include <fstream>
+#endif
 #include <memory>
 #include <random>
 #include <string>
@@ -90,12 +94,44 @@ class FramePacer {
   std::int64_t frames_ = 0;
 };
 
+#ifdef GLUTTLE_FRAME_LOG
+// Only in the frame-log build for bench/cpu_ratio.sh: when each frame was presented, and which
+// frame wrote the high-score table, kept in memory and written to frame-times.log in the working
+// directory when the window closes.
+class FrameLog {
+ public:
+  FrameLog() { frames_.reserve(1 << 16); }
+  ~FrameLog() {
+    std::ofstream out("frame-times.log");
+    for (const Frame& f : frames_) out << f.presented_ns << ' ' << (f.wrote_table ? 1 : 0) << '\n';
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+
+  void presented(bool wrote_table) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    frames_.push_back(
+        {std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), wrote_table});
+  }
+
+ private:
+  struct Frame {
+    std::int64_t presented_ns;
+    bool wrote_table;
+  };
+  std::vector<Frame> frames_;
+};
+#endif
+
 // Runs frames until the window is closed.
 void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
   Game game = make_game(std::random_device{}(), clock_now());
   // The table lives in the directory the game was started from.
   const Outside outside{sound, "."};
   FramePacer pacer(clock_now());
+#ifdef GLUTTLE_FRAME_LOG
+  FrameLog log;
+#endif
 
   for (;;) {
     const std::vector<Event> events = translate_events(poll_events());
@@ -108,6 +144,9 @@ void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
       draw(game, screen, fonts, outside);
       SDL_UpdateWindowSurface(window);
     }
+#ifdef GLUTTLE_FRAME_LOG
+    log.presented(game.outcome.result_to_enter);
+#endif
     pacer.wait();
   }
 }
