@@ -80,9 +80,19 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
 }
 
 void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside) {
+  paint(game, screen, fonts, table_shown(game, outside));
+}
+
+std::vector<HighScoreEntry> table_shown(const Game& game, const Outside& outside) {
+  if (game.game_state != GameState::MENU) return {};
+  return load_highscores(outside.score_dir);
+}
+
+void paint(const Game& game, SDL_Surface* screen, Fonts& fonts,
+           const std::vector<HighScoreEntry>& table) {
   // The menu's opaque layer hides everything drawn before it: the scene is not painted at all.
   if (game.game_state == GameState::MENU) {
-    draw_menu(game, screen, fonts, load_highscores(outside.score_dir));
+    draw_menu(game, screen, fonts, table);
     return;
   }
   fill_rect(screen, 0, 0, screen->w, screen->h, BLACK);

@@ -9,6 +9,7 @@
 #include "draw/text.hpp"
 #include "game/game.hpp"
 #include "input/events.hpp"
+#include "scores/highscores.hpp"
 #include "sound/sound.hpp"
 
 // What a frame reaches beyond the game itself.
@@ -26,3 +27,11 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events, cons
 // Paints the whole frame from scratch; never changes the game. The menu reads the table anew
 // each time, so a change to the file shows in the next frame.
 void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside);
+
+// The table the menu lists in this frame: read from the file in the menu, none elsewhere.
+std::vector<HighScoreEntry> table_shown(const Game& game, const Outside& outside);
+
+// The same frame as draw() paints, with the table already read. Painting stays inside the
+// surface's clip rectangle, so a part of the frame can be painted again on its own.
+void paint(const Game& game, SDL_Surface* screen, Fonts& fonts,
+           const std::vector<HighScoreEntry>& table);

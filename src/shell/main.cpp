@@ -20,6 +20,7 @@
 #include "input/events.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
+#include "shell/repaint.hpp"
 #include "sound/sound.hpp"
 
 namespace {
@@ -65,6 +66,15 @@ std::vector<SDL_Event> poll_events() {
   SDL_Event e;
   while (SDL_PollEvent(&e) != 0) raw.push_back(e);
   return raw;
+}
+
+// Whether the window may have lost its picture or got a new surface: the X server asking for a
+// repaint, a resize, the window shown again. These are rare, so any window event will do.
+bool window_changed(const std::vector<SDL_Event>& raw) {
+  for (const SDL_Event& e : raw) {
+    if (e.type == SDL_WINDOWEVENT) return true;
+  }
+  return false;
 }
 
 std::int64_t clock_now() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
@@ -133,16 +143,22 @@ void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
   FrameLog log;
 #endif
 
+  // The window shows what the last frame painted; each frame paints and shows only what changed.
+  Repainter repainter;
+  bool shown = false;
   for (;;) {
-    const std::vector<Event> events = translate_events(poll_events());
+    const std::vector<SDL_Event> raw = poll_events();
+    const bool whole = !shown || window_changed(raw);
     // Closing the window ends the game on the spot; a game in progress is not saved.
-    if (!update(game, clock_now(), events, outside)) return;
+    if (!update(game, clock_now(), translate_events(raw), outside)) return;
 
     // The old surface is invalid after a resize; SDL hands out the current one here. It can be
     // missing for a window of no area, and then there is nothing to paint this frame.
+    shown = false;
     if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
-      draw(game, screen, fonts, outside);
-      SDL_UpdateWindowSurface(window);
+      const std::vector<SDL_Rect>& changed = repainter.repaint(game, screen, fonts, outside, whole);
+      shown = changed.empty() || SDL_UpdateWindowSurfaceRects(
+                                     window, changed.data(), static_cast<int>(changed.size())) == 0;
     }
 #ifdef GLUTTLE_FRAME_LOG
     log.presented(game.outcome.result_to_enter);
