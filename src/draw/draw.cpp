@@ -24,8 +24,10 @@ int half_span(int radius, int dy) {
   return half;
 }
 
-// Surfaces whose 32-bit pixels the kit writes itself, row by row with ordinary stores: SDL's
-// fill streams past the cache, which is slow for the short rows of a frame's many small shapes.
+// Surfaces whose 32-bit pixels the kit writes itself, row by row with ordinary stores. SDL's fill
+// streams past the cache: right for clearing a whole window, slow for the short rows of a
+// frame's many small shapes.
+constexpr int LARGE_FILL = 256 * 256;
 bool writes_directly(const SDL_Surface* surface) {
   return surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
 }
@@ -48,6 +50,10 @@ void fill_pixels(SDL_Surface* surface, const SDL_Rect& rect, Uint32 pixel) {
   }
   SDL_Rect inside;
   if (!clip(surface, rect, inside)) return;
+  if (inside.w * inside.h >= LARGE_FILL) {
+    SDL_FillRect(surface, &rect, pixel);
+    return;
+  }
   for (int y = inside.y; y < inside.y + inside.h; ++y) {
     std::fill_n(row_of(surface, y) + inside.x, inside.w, pixel);
   }

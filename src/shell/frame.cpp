@@ -7,6 +7,7 @@
 #include "encounters/word_puzzle.hpp"
 #include "maze/pickups.hpp"
 #include "scores/highscores.hpp"
+#include "scores/table_writer.hpp"
 #include "shell/hud.hpp"
 #include "shell/keys.hpp"
 #include "shell/screens.hpp"
@@ -75,7 +76,13 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
   for (const Tone tone : game.outcome.tones_asked)
     play_sound(outside.sound, game.sound_enabled, tone);
   // A result that cannot be stored is reported there and costs nothing else.
-  if (game.outcome.result_to_enter) save_highscore(outside.score_dir, game.player_name, game.score);
+  if (game.outcome.result_to_enter) {
+    if (outside.table_writer != nullptr) {
+      outside.table_writer->enter(game.player_name, game.score);
+    } else {
+      save_highscore(outside.score_dir, game.player_name, game.score);
+    }
+  }
   return true;
 }
 

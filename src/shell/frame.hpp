@@ -12,10 +12,14 @@
 #include "scores/highscores.hpp"
 #include "sound/sound.hpp"
 
+class TableWriter;
+
 // What a frame reaches beyond the game itself.
 struct Outside {
   const Sound& sound;
   std::filesystem::path score_dir;  // where highscores.json lives
+  // Enters results off the frame's thread, in score_dir; without one the frame enters them.
+  TableWriter* table_writer = nullptr;
 };
 
 // Everything a frame decides, given the frame's clock reading and the events queued since the

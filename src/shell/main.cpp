@@ -5,19 +5,21 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #ifdef GLUTTLE_FRAME_LOG
-#include <chrono>
 #include <fstream>
 #endif
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "game/game.hpp"
 #include "input/events.hpp"
+#include "scores/table_writer.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
 #include "shell/repaint.hpp"
@@ -79,28 +81,30 @@ bool window_changed(const std::vector<SDL_Event>& raw) {
 
 std::int64_t clock_now() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
 
-// Frames are paced on the clock the game reads. The deadlines keep a fixed cadence of 1000/60 ms
-// (16 or 17 ms apart), so a late wake-up does not push every later frame back; after a long stall
-// (a window being dragged, a suspended machine) the cadence starts afresh instead of racing to
-// catch up.
+// Frames are paced on the monotonic clock to the nanosecond: waits on the game's millisecond
+// clock come out up to a millisecond short or long, and the frames uneven. The deadlines keep a
+// fixed cadence of exactly 1/60 s, so a late wake-up does not push every later frame back; after
+// a long stall (a window being dragged, a suspended machine) the cadence starts afresh instead of
+// racing to catch up.
 class FramePacer {
  public:
-  explicit FramePacer(std::int64_t now) : origin_(now) {}
+  using Clock = std::chrono::steady_clock;
 
   void wait() {
     ++frames_;
-    const std::int64_t deadline = origin_ + frames_ * 1000 / FRAMES_PER_SECOND;
-    const std::int64_t now = clock_now();
+    const Clock::time_point deadline = origin_ + frames_ * FRAME;
+    const Clock::time_point now = Clock::now();
     if (now < deadline) {
-      SDL_Delay(static_cast<Uint32>(deadline - now));
-    } else if (now - deadline > 1000 / FRAMES_PER_SECOND) {
+      std::this_thread::sleep_until(deadline);
+    } else if (now - deadline > FRAME) {
       origin_ = now;
       frames_ = 0;
     }
   }
 
  private:
-  std::int64_t origin_;
+  static constexpr std::chrono::nanoseconds FRAME{1'000'000'000 / FRAMES_PER_SECOND};
+  Clock::time_point origin_ = Clock::now();
   std::int64_t frames_ = 0;
 };
 
@@ -137,8 +141,9 @@ class FrameLog {
 void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
   Game game = make_game(std::random_device{}(), clock_now());
   // The table lives in the directory the game was started from.
-  const Outside outside{sound, "."};
-  FramePacer pacer(clock_now());
+  TableWriter table_writer(".");
+  const Outside outside{sound, ".", &table_writer};
+  FramePacer pacer;
 #ifdef GLUTTLE_FRAME_LOG
   FrameLog log;
 #endif

@@ -22,6 +22,13 @@ SDL_Rect round_both(const SDL_Rect& a, const SDL_Rect& b) {
 std::vector<SDL_Rect> join_boxes(const std::vector<SDL_Rect>& boxes, int width, int height) {
   const SDL_Rect bounds{0, 0, width, height};
   std::vector<SDL_Rect> parts;
+  // A shaking maze moves every shape: its boxes are not worth joining one by one.
+  if (boxes.size() > 4 * MOST_PARTS) {
+    SDL_Rect all = boxes.front();
+    for (const SDL_Rect& box : boxes) all = round_both(all, box);
+    if (SDL_IntersectRect(&all, &bounds, &all) == SDL_TRUE) parts.push_back(all);
+    return parts;
+  }
   for (const SDL_Rect& box : boxes) {
     SDL_Rect part;
     if (SDL_IntersectRect(&box, &bounds, &part) == SDL_FALSE) continue;
