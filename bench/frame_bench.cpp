@@ -1,5 +1,6 @@
-// The cost of one whole frame (update and draw) at the start size, in each state. The window
-// surface is replaced by an offscreen one of the same format.
+// The cost of one frame in each state, at the start size and in a 1920 by 1080 window: update
+// and draw() from scratch, and update and the repaint of only what changed, which is what the
+// game does. The window surface is replaced by an offscreen one of the same format.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -13,6 +14,7 @@
 #include "game/game.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
+#include "shell/repaint.hpp"
 #include "sound/sound.hpp"
 
 namespace {
@@ -50,12 +52,18 @@ const std::filesystem::path& table_dir() {
 struct Scenario {
   GameState state;
   bool blind;
+  int width = START_WIDTH;
+  int height = START_HEIGHT;
+  bool repaint = false;  // only what changed, on the surface kept from the last frame
 };
 
 // Brings a new game into the state measured, `now` being the clock.
 void enter(Game& game, Scenario scenario, std::int64_t now, const Outside& outside) {
   game = make_game(1, now);
   game.current_time = now;
+  if (scenario.width != START_WIDTH || scenario.height != START_HEIGHT) {
+    update(game, now, {{Event::Kind::RESIZE, scenario.width, scenario.height, {}}}, outside);
+  }
   if (scenario.state != GameState::MENU) update(game, now, {key(SDLK_RETURN)}, outside);
   if (scenario.state == GameState::NAME_INPUT) update(game, now, {key(SDLK_a, "a")}, outside);
   if (scenario.state != GameState::MENU && scenario.state != GameState::NAME_INPUT) {
@@ -84,8 +92,9 @@ void frame(benchmark::State& state, Scenario scenario) {
   Game game;
   enter(game, scenario, now, outside);
   // The window surface's format under X11.
-  Surface screen(
-      SDL_CreateRGBSurfaceWithFormat(0, START_WIDTH, START_HEIGHT, 32, SDL_PIXELFORMAT_RGB888));
+  Surface screen(SDL_CreateRGBSurfaceWithFormat(0, scenario.width, scenario.height, 32,
+                                                SDL_PIXELFORMAT_RGB888));
+  Repainter repainter;
   const SDL_Keycode turns[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN};
   int n = 0;
   for (auto _ : state) {
@@ -93,7 +102,11 @@ void frame(benchmark::State& state, Scenario scenario) {
     // Steer now and then so the avatar keeps moving through the maze.
     if (++n % 60 == 0) events.push_back(key(turns[(n / 60) % 4]));
     update(game, now += 16, events, outside);
-    draw(game, screen.get(), fonts, outside);
+    if (scenario.repaint) {
+      benchmark::DoNotOptimize(repainter.repaint(game, screen.get(), fonts, outside, false));
+    } else {
+      draw(game, screen.get(), fonts, outside);
+    }
     benchmark::DoNotOptimize(screen->pixels);
     // A game that ends, or an encounter that closes, is not what this measures: start the
     // state again, off the clock.
@@ -105,17 +118,34 @@ void frame(benchmark::State& state, Scenario scenario) {
   }
 }
 
-}  // namespace
+constexpr Scenario STATES[] = {
+    {GameState::MENU, false},     {GameState::NAME_INPUT, false}, {GameState::PLAYING, false},
+    {GameState::PLAYING, true},   {GameState::WORD_PUZZLE, true}, {GameState::REWARD_CHOICE, false},
+    {GameState::GAMEOVER, false}, {GameState::VICTORY, false},
+};
+constexpr const char* NAMES[] = {
+    "menu",          "name_input", "playing", "playing_blind", "word_puzzle_blind",
+    "reward_choice", "gameover",   "victory"};
 
-BENCHMARK_CAPTURE(frame, menu, {GameState::MENU, false})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, name_input, {GameState::NAME_INPUT, false})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, playing, {GameState::PLAYING, false})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, playing_blind, {GameState::PLAYING, true})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, word_puzzle_blind, {GameState::WORD_PUZZLE, true})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, reward_choice, {GameState::REWARD_CHOICE, false})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, gameover, {GameState::GAMEOVER, false})->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(frame, victory, {GameState::VICTORY, false})->Unit(benchmark::kMicrosecond);
+// frame/STATE/WIDTHxHEIGHT/draw or /repaint
+int register_frames() {
+  for (const bool repaint : {false, true}) {
+    for (const auto& [width, height] : {std::pair{START_WIDTH, START_HEIGHT}, {1920, 1080}}) {
+      for (std::size_t i = 0; i < std::size(STATES); ++i) {
+        Scenario s = STATES[i];
+        s.width = width;
+        s.height = height;
+        s.repaint = repaint;
+        const std::string name = std::string("frame/") + NAMES[i] + "/" + std::to_string(width) +
+                                 "x" + std::to_string(height) + (repaint ? "/repaint" : "/draw");
+        benchmark::RegisterBenchmark(name.c_str(), frame, s)->Unit(benchmark::kMicrosecond);
+      }
+    }
+  }
+  return 0;
+}
+const int registered = register_frames();
+
+}  // namespace
 
 BENCHMARK_MAIN();

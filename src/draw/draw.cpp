@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "draw/sketch.hpp"
 #include "draw/surface.hpp"
 
 namespace {
@@ -23,43 +24,92 @@ int half_span(int radius, int dy) {
   return half;
 }
 
+// Surfaces whose 32-bit pixels the kit writes itself, row by row with ordinary stores. SDL's fill
+// streams past the cache: right for clearing a whole window, slow for the short rows of a
+// frame's many small shapes.
+constexpr int LARGE_FILL = 256 * 256;
+bool writes_directly(const SDL_Surface* surface) {
+  return surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
+}
+
+// The part of a rectangle inside the surface's clip rectangle; false when none is.
+bool clip(const SDL_Surface* surface, const SDL_Rect& rect, SDL_Rect& inside) {
+  return SDL_IntersectRect(&rect, &surface->clip_rect, &inside) == SDL_TRUE;
+}
+
+std::uint32_t* row_of(SDL_Surface* surface, int y) {
+  return reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
+                                          static_cast<std::ptrdiff_t>(y) * surface->pitch);
+}
+
+// Fills a rectangle with a mapped pixel, within the clip rectangle, as SDL_FillRect would.
+void fill_pixels(SDL_Surface* surface, const SDL_Rect& rect, Uint32 pixel) {
+  if (!writes_directly(surface)) {
+    SDL_FillRect(surface, &rect, pixel);
+    return;
+  }
+  SDL_Rect inside;
+  if (!clip(surface, rect, inside)) return;
+  if (inside.w * inside.h >= LARGE_FILL) {
+    SDL_FillRect(surface, &rect, pixel);
+    return;
+  }
+  for (int y = inside.y; y < inside.y + inside.h; ++y) {
+    std::fill_n(row_of(surface, y) + inside.x, inside.w, pixel);
+  }
+}
+
+SDL_Rect disc_box(int cx, int cy, int radius) {
+  return {cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1};
+}
+
 }  // namespace
 
 void fill_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
   const SDL_Rect rect{x, y, w, h};
-  SDL_FillRect(surface, &rect, map_color(surface, color));
+  if (Sketch* sketch = sketch_of(surface)) {
+    sketch->note(surface, kit_shape(Shape::Kind::FILL, color, 0, rect, rect));
+    return;
+  }
+  fill_pixels(surface, rect, map_color(surface, color));
 }
 
 void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
+  if (Sketch* sketch = sketch_of(surface)) {
+    sketch->note(surface, kit_shape(Shape::Kind::DISC, color, 0, {cx, cy, radius, 0},
+                                    disc_box(cx, cy, radius)));
+    return;
+  }
+  SDL_Rect inside;
+  if (radius < 0 || !clip(surface, disc_box(cx, cy, radius), inside)) return;
   const Uint32 pixel = map_color(surface, color);
   // Over a hundred small discs a frame: writing their rows directly saves SDL's per-call work.
-  const bool direct = surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
-  const SDL_Rect& clip = surface->clip_rect;
-  const auto span = [&](int y, int x0, int x1) {  // x1 included
-    if (!direct) {
+  const bool direct = writes_directly(surface);
+  for (int y = inside.y; y < inside.y + inside.h; ++y) {
+    const int half = half_span(radius, y - cy);
+    const int x0 = std::max(cx - half, inside.x);
+    const int x1 = std::min(cx + half, inside.x + inside.w - 1);
+    if (x0 > x1) continue;
+    if (direct) {
+      std::fill(row_of(surface, y) + x0, row_of(surface, y) + x1 + 1, pixel);
+    } else {
       const SDL_Rect row{x0, y, x1 - x0 + 1, 1};
       SDL_FillRect(surface, &row, pixel);
-      return;
     }
-    if (y < clip.y || y >= clip.y + clip.h) return;
-    x0 = std::max(x0, clip.x);
-    x1 = std::min(x1, clip.x + clip.w - 1);
-    if (x0 > x1) return;
-    auto* const row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(surface->pixels) +
-                                                       std::ptrdiff_t{y} * surface->pitch);
-    std::fill(row + x0, row + x1 + 1, pixel);
-  };
-  for (int dy = -radius; dy <= radius; ++dy) {
-    const int half = half_span(radius, dy);
-    span(cy + dy, cx - half, cx + half);
   }
 }
 
 void outline_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
+  if (Sketch* sketch = sketch_of(surface)) {
+    sketch->note(surface, kit_shape(Shape::Kind::OUTLINE, color, 0, {x, y, w, h}, {x, y, w, h}));
+    return;
+  }
+  SDL_Rect inside;
+  if (!clip(surface, {x, y, w, h}, inside)) return;
   const Uint32 pixel = map_color(surface, color);
   const SDL_Rect sides[4] = {
       {x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y + 2, 2, h - 4}, {x + w - 2, y + 2, 2, h - 4}};
-  SDL_FillRects(surface, sides, 4, pixel);
+  for (const SDL_Rect& side : sides) fill_pixels(surface, side, pixel);
 }
 
 namespace {
@@ -157,6 +207,16 @@ void blend_layer(SDL_Surface* surface, Color color, std::uint8_t alpha) {
 
 void blend_layer_around(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, int cy,
                         int radius) {
+  if (Sketch* sketch = sketch_of(surface)) {
+    // Noted as two shapes: when only the disc moves, only the disc's old and new places change.
+    sketch->note(surface,
+                 kit_shape(Shape::Kind::LAYER, color, alpha, {}, {0, 0, surface->w, surface->h}));
+    if (radius >= 0 && alpha != 0) {
+      sketch->note(surface, kit_shape(Shape::Kind::CLEAR_DISC, {}, 0, {cx, cy, radius, 0},
+                                      disc_box(cx, cy, radius)));
+    }
+    return;
+  }
   // SDL leaves what is below a transparent pixel alone and covers it with an opaque one.
   if (alpha == 0) return;
   if (!is_xrgb(surface->format) || SDL_MUSTLOCK(surface) || alpha == 255) {
@@ -167,16 +227,18 @@ void blend_layer_around(SDL_Surface* surface, Color color, std::uint8_t alpha, i
     }
     return;
   }
+  const SDL_Rect& c = surface->clip_rect;
   const SpanBlender blender(surface, color, alpha);
-  const int width = surface->w;
-  for (int y = 0; y < surface->h; ++y) {
+  const int left = c.x;
+  const int right = c.x + c.w;
+  for (int y = c.y; y < c.y + c.h; ++y) {
     const int half = half_span(radius, y - cy);
     if (half < 0) {
-      blender.blend(y, 0, width);
+      blender.blend(y, left, right);
       continue;
     }
-    // Left and right of the clear part of this row, each clipped to the surface.
-    blender.blend(y, 0, std::clamp(cx - half, 0, width));
-    blender.blend(y, std::clamp(cx + half + 1, 0, width), width);
+    // Left and right of the clear part of this row, each cut to the clip rectangle.
+    blender.blend(y, left, std::clamp(cx - half, left, right));
+    blender.blend(y, std::clamp(cx + half + 1, left, right), right);
   }
 }

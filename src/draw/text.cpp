@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "draw/draw.hpp"
+#include "draw/sketch.hpp"
 
 Fonts::Fonts(FontHandle font, FontHandle title_font, FindFace find_fallback)
     : font_(std::move(font)),
@@ -168,20 +169,32 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
   return recent_.back().pixels.get();
 }
 
+void Fonts::blit(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color,
+                 const SDL_Surface* pixels, int x, int y) {
+  if (Sketch* sketch = sketch_of(surface)) {
+    Shape shape =
+        kit_shape(Shape::Kind::TEXT, color, 0, {x, y, 0, 0}, {x, y, pixels->w, pixels->h});
+    shape.face = face;
+    shape.text = text;
+    sketch->note(surface, std::move(shape));
+    return;
+  }
+  SDL_Rect where{x, y, 0, 0};
+  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), nullptr, surface, &where);
+}
+
 void Fonts::write(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color, int x,
                   int y) {
   const SDL_Surface* pixels = rendered(face, text, color);
   if (pixels == nullptr) return;
-  SDL_Rect where{x, y, 0, 0};
-  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), nullptr, surface, &where);
+  blit(surface, face, text, color, pixels, x, y);
 }
 
 void Fonts::write_centred(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color,
                           int centre_x, int y) {
   const SDL_Surface* pixels = rendered(face, text, color);
   if (pixels == nullptr) return;
-  SDL_Rect where{centre_x - floor_div(pixels->w, 2), y, 0, 0};
-  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), nullptr, surface, &where);
+  blit(surface, face, text, color, pixels, centre_x - floor_div(pixels->w, 2), y);
 }
 
 int Fonts::width(TTF_Font* face, std::string_view text) {

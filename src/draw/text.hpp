@@ -91,6 +91,9 @@ class Fonts {
   // The text rendered in the face and colour, from the cache when it is there; null for empty
   // text or text the face cannot render.
   const SDL_Surface* rendered(TTF_Font* face, std::string_view text, Color color);
+  // Blends the rendered text with its top-left corner at (x, y), or notes it on a sketch.
+  static void blit(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color,
+                   const SDL_Surface* pixels, int x, int y);
 
   // The text cut where the face drawing it changes; empty when `face` draws all of it.
   std::vector<Run> runs(TTF_Font* face, std::string_view text);

@@ -7,6 +7,7 @@
 #include "encounters/word_puzzle.hpp"
 #include "maze/pickups.hpp"
 #include "scores/highscores.hpp"
+#include "scores/table_writer.hpp"
 #include "shell/hud.hpp"
 #include "shell/keys.hpp"
 #include "shell/screens.hpp"
@@ -75,14 +76,30 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
   for (const Tone tone : game.outcome.tones_asked)
     play_sound(outside.sound, game.sound_enabled, tone);
   // A result that cannot be stored is reported there and costs nothing else.
-  if (game.outcome.result_to_enter) save_highscore(outside.score_dir, game.player_name, game.score);
+  if (game.outcome.result_to_enter) {
+    if (outside.table_writer != nullptr) {
+      outside.table_writer->enter(game.player_name, game.score);
+    } else {
+      save_highscore(outside.score_dir, game.player_name, game.score);
+    }
+  }
   return true;
 }
 
 void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside) {
+  paint(game, screen, fonts, table_shown(game, outside));
+}
+
+std::vector<HighScoreEntry> table_shown(const Game& game, const Outside& outside) {
+  if (game.game_state != GameState::MENU) return {};
+  return outside.menu_scores.table(outside.score_dir);
+}
+
+void paint(const Game& game, SDL_Surface* screen, Fonts& fonts,
+           const std::vector<HighScoreEntry>& table) {
   // The menu's opaque layer hides everything drawn before it: the scene is not painted at all.
   if (game.game_state == GameState::MENU) {
-    draw_menu(game, screen, fonts, outside.menu_scores.table(outside.score_dir));
+    draw_menu(game, screen, fonts, table);
     return;
   }
   fill_rect(screen, 0, 0, screen->w, screen->h, BLACK);

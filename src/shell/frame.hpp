@@ -12,10 +12,14 @@
 #include "scores/highscores.hpp"
 #include "sound/sound.hpp"
 
+class TableWriter;
+
 // What a frame reaches beyond the game itself.
 struct Outside {
   const Sound& sound;
   std::filesystem::path score_dir;  // where highscores.json lives
+  // Enters results off the frame's thread, in score_dir; without one the frame enters them.
+  TableWriter* table_writer = nullptr;
   // The table as the menu last read it. Drawing refreshes it, which changes nothing the game
   // decides, hence mutable.
   mutable HighScoreCache menu_scores{};
@@ -30,3 +34,11 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events, cons
 // Paints the whole frame from scratch; never changes the game. The menu reads the table again
 // whenever the file has changed, so a change to it shows in the next frame.
 void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside);
+
+// The table the menu lists in this frame: read from the file in the menu, none elsewhere.
+std::vector<HighScoreEntry> table_shown(const Game& game, const Outside& outside);
+
+// The same frame as draw() paints, with the table already read. Painting stays inside the
+// surface's clip rectangle, so a part of the frame can be painted again on its own.
+void paint(const Game& game, SDL_Surface* screen, Fonts& fonts,
+           const std::vector<HighScoreEntry>& table);

@@ -5,18 +5,27 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#ifdef GLUTTLE_FRAME_LOG
+#include <fstream>
+#endif
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "game/game.hpp"
 #include "input/events.hpp"
+#include "scores/table_writer.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
 #include "shell/icon.hpp"
+#include "shell/repaint.hpp"
 #include "sound/sound.hpp"
 
 namespace {
@@ -64,51 +73,114 @@ std::vector<SDL_Event> poll_events() {
   return raw;
 }
 
-std::int64_t clock_now() { return static_cast<std::int64_t>(SDL_GetTicks64()); }
+// Whether the window may have lost its picture or got a new surface: the X server asking for a
+// repaint, a resize, the window shown again. These are rare, so any window event will do.
+bool window_changed(const std::vector<SDL_Event>& raw) {
+  return std::any_of(raw.begin(), raw.end(),
+                     [](const SDL_Event& e) { return e.type == SDL_WINDOWEVENT; });
+}
 
-// Frames are paced on the clock the game reads. The deadlines keep a fixed cadence of 1000/60 ms
-// (16 or 17 ms apart), so a late wake-up does not push every later frame back; after a long stall
-// (a window being dragged, a suspended machine) the cadence starts afresh instead of racing to
-// catch up.
+// The one clock of the program: SDL's high-resolution counter. The game reads it in whole
+// milliseconds; the frames are paced on it to the nanosecond, since waits rounded to whole
+// milliseconds come out up to a millisecond short or long and make the frames uneven.
+class Clock {
+ public:
+  std::int64_t nanoseconds() const {
+    const Uint64 ticks = SDL_GetPerformanceCounter() - origin_;
+    // In two parts, so that the product cannot overflow however long the game runs.
+    return static_cast<std::int64_t>(ticks / frequency_ * 1'000'000'000 +
+                                     ticks % frequency_ * 1'000'000'000 / frequency_);
+  }
+  std::int64_t milliseconds() const { return nanoseconds() / 1'000'000; }
+
+ private:
+  Uint64 origin_ = SDL_GetPerformanceCounter();
+  Uint64 frequency_ = SDL_GetPerformanceFrequency();
+};
+
+// The deadlines keep a fixed cadence of exactly 1/60 s, so a late wake-up does not push every
+// later frame back; after a long stall (a window being dragged, a suspended machine) the cadence
+// starts afresh instead of racing to catch up.
 class FramePacer {
  public:
-  explicit FramePacer(std::int64_t now) : origin_(now) {}
+  explicit FramePacer(const Clock& clock) : clock_(clock), origin_(clock.nanoseconds()) {}
 
   void wait() {
     ++frames_;
-    const std::int64_t deadline = origin_ + frames_ * 1000 / FRAMES_PER_SECOND;
-    const std::int64_t now = clock_now();
+    const std::int64_t deadline = origin_ + frames_ * FRAME_NS;
+    const std::int64_t now = clock_.nanoseconds();
     if (now < deadline) {
-      SDL_Delay(static_cast<Uint32>(deadline - now));
-    } else if (now - deadline > 1000 / FRAMES_PER_SECOND) {
+      std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
+    } else if (now - deadline > FRAME_NS) {
       origin_ = now;
       frames_ = 0;
     }
   }
 
  private:
+  static constexpr std::int64_t FRAME_NS = 1'000'000'000 / FRAMES_PER_SECOND;
+  const Clock& clock_;
   std::int64_t origin_;
   std::int64_t frames_ = 0;
 };
 
+#ifdef GLUTTLE_FRAME_LOG
+// Only in the frame-log build for bench/cpu_ratio.sh: when each frame was presented, and which
+// frame wrote the high-score table, kept in memory and written to frame-times.log in the working
+// directory when the window closes.
+class FrameLog {
+ public:
+  FrameLog() { frames_.reserve(1 << 16); }
+  ~FrameLog() {
+    std::ofstream out("frame-times.log");
+    for (const auto& [presented_ns, wrote_table] : frames_) {
+      out << presented_ns << ' ' << (wrote_table ? 1 : 0) << '\n';
+    }
+  }
+  FrameLog(const FrameLog&) = delete;
+  FrameLog& operator=(const FrameLog&) = delete;
+
+  void presented(std::int64_t now_ns, bool wrote_table) {
+    frames_.push_back({now_ns, wrote_table});
+  }
+
+ private:
+  std::vector<std::pair<std::int64_t, bool>> frames_;  // when presented, whether it wrote the table
+};
+#endif
+
 // Runs frames until the window is closed.
 void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
-  Game game = make_game(std::random_device{}(), clock_now());
+  const Clock clock;
+  Game game = make_game(std::random_device{}(), clock.milliseconds());
   // The table lives in the directory the game was started from.
-  const Outside outside{sound, "."};
-  FramePacer pacer(clock_now());
+  TableWriter table_writer(".");
+  const Outside outside{sound, ".", &table_writer};
+  FramePacer pacer(clock);
+#ifdef GLUTTLE_FRAME_LOG
+  FrameLog log;
+#endif
 
+  // The window shows what the last frame painted; each frame paints and shows only what changed.
+  Repainter repainter;
+  bool shown = false;
   for (;;) {
-    const std::vector<Event> events = translate_events(poll_events());
+    const std::vector<SDL_Event> raw = poll_events();
+    const bool whole = !shown || window_changed(raw);
     // Closing the window ends the game on the spot; a game in progress is not saved.
-    if (!update(game, clock_now(), events, outside)) return;
+    if (!update(game, clock.milliseconds(), translate_events(raw), outside)) return;
 
     // The old surface is invalid after a resize; SDL hands out the current one here. It can be
     // missing for a window of no area, and then there is nothing to paint this frame.
+    shown = false;
     if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
-      draw(game, screen, fonts, outside);
-      SDL_UpdateWindowSurface(window);
+      const std::vector<SDL_Rect>& changed = repainter.repaint(game, screen, fonts, outside, whole);
+      shown = changed.empty() || SDL_UpdateWindowSurfaceRects(
+                                     window, changed.data(), static_cast<int>(changed.size())) == 0;
     }
+#ifdef GLUTTLE_FRAME_LOG
+    log.presented(clock.nanoseconds(), game.outcome.result_to_enter);
+#endif
     pacer.wait();
   }
 }

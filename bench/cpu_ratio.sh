@@ -1,0 +1,298 @@
+#!/usr/bin/env bash
+# The game's CPU time over the floor's (a bare loop that only clears and presents its window 60
+# times a second), both running side by side in one Xvfb for the same wall time, in each state
+# a player meets; then the intervals between the frames of a minute of play, from the frame-log
+# build. Only the two programs' own threads are counted (/proc/PID/task/*/schedstat), not the X
+# server's work of showing their pictures.
+#   bench/cpu_ratio.sh [BUILD_DIR]     (default: build; needs its gluttle, bench/ and tests/)
+# The game runs as on a machine without a sound card: silent, with no audio thread.
+# SIZES="600x720" measures one window size only; KEEP_SHOTS=DIR keeps the screenshot of each
+# spoilt try and the frame logs there.
+
+source "$(dirname "$0")/../tests/e2e/lib.sh"
+BUILD=$(realpath "${1:-build}")
+GAME=$BUILD/gluttle
+LOG_GAME=$BUILD/bench/gluttle_frame_log
+FLOOR=$BUILD/bench/gluttle_floor
+CLOSE_WINDOW=$BUILD/tests/close_window
+for f in "$GAME" "$LOG_GAME" "$FLOOR" "$CLOSE_WINDOW"; do
+  [ -x "$f" ] || fail "$f is missing: build the game, the tests and the benchmarks first"
+done
+
+MEASURE_SECONDS=6   # per state; a blindness lasts 10 s
+REWARD_SECONDS=3    # the reward choice closes itself after 5 s
+PLAY_SECONDS=60     # of play, for the frame intervals
+
+FLOOR_PID=""
+STEER_PID=""
+trap 'stop_steering; [ -n "$FLOOR_PID" ] && kill "$FLOOR_PID" 2>/dev/null; cleanup' EXIT
+unset SDL_AUDIODRIVER
+
+# The two windows side by side, each up to 1920 by 1080.
+start_wide_xvfb() {
+  Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp 3>"$E2E_TMP/display" 2>/dev/null &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$E2E_TMP/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
+}
+
+# CPU nanoseconds of every thread of a process so far.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+
+start_floor() {
+  "$FLOOR" "$1" "$2" &
+  FLOOR_PID=$!
+  local wid
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gluttle floor$' | head -n1) ||
+    fail "the floor's window did not appear"
+  xdotool windowmove "$wid" 1920 0
+}
+
+# launch BINARY W H: the game in a fresh scratch directory, its window at the left, sized W by H,
+# showing the menu.
+launch() {
+  rm -rf "$E2E_TMP/run"
+  mkdir -p "$E2E_TMP/run"
+  (cd "$E2E_TMP/run" && exec "$1" 2>"$E2E_TMP/stderr") &
+  GAME_PID=$!
+  WID=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GAME_PID" | head -n1) ||
+    fail "the game's window did not appear"
+  for _ in $(seq 100); do
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$WID" ] && break
+    sleep 0.1
+  done
+  xdotool windowmove "$WID" 0 0
+  [ "$2x$3" = 600x720 ] || xdotool windowsize "$WID" "$2" "$3"
+  OX=$((($2 - 532) / 2)) MID_X=$(($2 / 2)) MID_Y=$(($3 / 2)) W=$2
+  wait_for_pixel "$((MID_X - 1))" 2 "$BLACK" "menu drawn"
+  sleep 0.3
+}
+
+quit_game() {
+  stop_steering
+  [ -n "$GAME_PID" ] || return 0
+  "$CLOSE_WINDOW" "$WID"
+  for _ in $(seq 50); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$GAME_PID" 2>/dev/null || true
+  wait "$GAME_PID" 2>/dev/null || true
+  GAME_PID=""
+}
+
+# Screenshots of a whole 1920 by 1080 window are slow as PNG; an uncompressed one is read quickly.
+shoot() { import -window "$WID" "$E2E_TMP/shot.miff"; }
+pixel() {
+  convert "$E2E_TMP/shot.miff" -crop "1x1+$1+$2" -depth 8 txt:- |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p' | head -n1
+}
+count() {
+  convert "$E2E_TMP/shot.miff" -crop "$4x$5+$2+$3" -depth 8 txt:- | grep -c "($1)" || true
+}
+
+start_play() {
+  xdotool key Return
+  xdotool type --delay 30 'Ada'
+  xdotool key Return
+  wait_for_pixel "$((OX + 70))" 92 "$WHITE" "dot of cell (2, 1) in play"
+}
+
+# steer LEG KEY SECONDS...: presses each key given, holding it for its seconds, then Left and
+# Right in turn, each for LEG seconds. One xdotool keeps the time, in the background until
+# stop_steering. The routes below turn where the maze leaves one way open and stop at walls, so
+# they do not hang on the exact moment a key arrives.
+steer() {
+  local leg=$1 keys=()
+  shift
+  while [ $# -gt 0 ]; do
+    keys+=(key "$1" sleep "$2")
+    shift 2
+  done
+  for _ in $(seq 40); do keys+=(key Left sleep "$leg" key Right sleep "$leg"); done
+  xdotool "${keys[@]}" &
+  STEER_PID=$!
+}
+
+stop_steering() {
+  [ -n "$STEER_PID" ] || return 0
+  kill "$STEER_PID" 2>/dev/null || true
+  wait "$STEER_PID" 2>/dev/null || true
+  STEER_PID=""
+}
+
+DARK_BLUE=$(blend "$DARKNESS" "$DARKNESS_ALPHA" "$BLUE")
+PURPLE=180,50,255
+
+# What a screenshot shows, by a few pixels: the state and whether the darkness is on.
+shows() {
+  local wall ends=0
+  wall=$(pixel "$OX" 60)
+  # A game that ended has entered its result.
+  [ ! -e "$E2E_TMP/run/highscores.json" ] || ends=1
+  case $1 in
+    menu) [ "$(pixel "$OX" 50)" = "$BLACK" ] && [ "$(pixel "$MID_X" 2)" = "$BLACK" ] ;;
+    playing) [ "$wall" = "$BLUE" ] && [ "$ends" -eq 0 ] ;;
+    blind) [ "$wall" = "$DARK_BLUE" ] && [ "$ends" -eq 0 ] ;;
+    puzzle_blind) [ "$wall" = "$PUZZLE_DARK_WALL" ] ;;
+    puzzle) [ "$(count "$GREEN" 0 "$((MID_Y - 60))" "$W" 30)" -gt 30 ] ;;
+    reward) [ "$(count "$PURPLE" 0 "$((MID_Y - 60))" "$W" 30)" -gt 30 ] ;;
+  esac
+}
+
+# still STATE: the state shows on one of three screenshots (a shaking frame moves the walls).
+still() {
+  for _ in 1 2 3; do
+    shoot
+    shows "$1" && return 0
+    sleep 0.15
+  done
+  [ -z "${KEEP_SHOTS:-}" ] || convert "$E2E_TMP/shot.miff" "$KEEP_SHOTS/not-$1-$(date +%s).png"
+  return 1
+}
+
+wait_until() {
+  for _ in $(seq 60); do
+    shoot
+    shows "$1" && return 0
+    sleep 0.05
+  done
+  return 1
+}
+
+# measure STATE SECONDS: the game's CPU time over the floor's in that time; fails when the game
+# is seen out of the state midway or at the end.
+measure() {
+  local g0 f0 g1 f1 t0 t1 elapsed
+  t0=$(date +%s%N) g0=$(cpu_ns "$GAME_PID") f0=$(cpu_ns "$FLOOR_PID")
+  sleep "$(($2 / 2))"
+  still "$1" || return 1
+  while [ $(($(date +%s%N) - t0)) -lt $(($2 * 1000000000)) ]; do sleep 0.05; done
+  t1=$(date +%s%N) g1=$(cpu_ns "$GAME_PID") f1=$(cpu_ns "$FLOOR_PID")
+  still "$1" || return 1
+  # Screenshots cost the X server, not either program; both were measured over the same time.
+  RATIO=$(awk -v g=$((g1 - g0)) -v f=$((f1 - f0)) -v t=$((t1 - t0)) \
+    'BEGIN {printf "%.2f  (game %.1f%%, floor %.1f%% of a core)", g / f, 100 * g / t, 100 * f / t}')
+}
+
+report() { printf '  %-34s %s\n' "$1" "$2"; }
+
+# attempt NAME FUNCTION W H: up to five tries with a fresh game; an item or a chaser may spoil
+# a try by changing the state.
+attempt() {
+  local name=$1 fn=$2 try
+  for try in 1 2 3 4 5; do
+    launch "$GAME" "$3" "$4"
+    if "$fn"; then
+      quit_game
+      return 0
+    fi
+    quit_game
+  done
+  report "$name" "(no clean run in five tries)"
+}
+
+menu_and_playing() {
+  measure menu "$MEASURE_SECONDS" || return 1
+  report menu "$RATIO"
+  start_play
+  # From the start cell (9, 16): right, up at (10, 16) until the wall above (10, 14), then from
+  # wall to wall along row 14, between (10, 14) and (17, 14).
+  steer 2 Right 0.12 Up 0.9 Right 2
+  sleep 1
+  measure playing "$MEASURE_SECONDS" || return 1
+  report "playing (steering)" "$RATIO"
+}
+
+playing_blind() {
+  start_play
+  # From the start cell (9, 16): up at (10, 16) to the wall above (10, 14), right to the wall at
+  # (17, 14), left and up at (14, 14); left again once past the crossing of (14, 10), so that the
+  # avatar turns at (14, 4), onto its poison item; then from wall to wall along row 4, whose
+  # poison item of (3, 4) lengthens the blindness.
+  steer 4 Right 0.12 Up 0.9 Right 2 Left 0.35 Up 1.98 Left 4
+  sleep 6
+  wait_until blind || { still blind; return 1; }
+  sleep 0.5  # the poison's shake
+  measure blind "$MEASURE_SECONDS" || return 1
+  report "playing while blind (steering)" "$RATIO"
+}
+
+puzzle_then_reward() {
+  start_play
+  # Left: the poison item of (3, 16) blinds, then the puzzle item of (2, 16) opens.
+  xdotool key Left
+  wait_until puzzle_blind || { still puzzle_blind; return 1; }
+  sleep 0.5  # the poison's shake
+  measure puzzle_blind "$MEASURE_SECONDS" || return 1
+  report "word puzzle over the blindness" "$RATIO"
+  # A wrong word leaves the puzzle open: try the bank's words in turn. Once solved, play goes on
+  # to the left, onto the reward item of (1, 16).
+  local word
+  for word in lock time fire cold moon rain door star wind gold tree book fish bird snow ship \
+    lamp bell leaf sand; do
+    xdotool type --delay 20 "$word"
+    xdotool key Return
+    sleep 0.1
+    shoot
+    shows puzzle || break
+    xdotool key BackSpace BackSpace BackSpace BackSpace
+  done
+  wait_until reward || { still reward; return 1; }
+  measure reward "$REWARD_SECONDS" || return 1
+  report "reward choice" "$RATIO"
+}
+
+# Present times from the frame-log build over a minute: standing still until the chasers end the
+# game (the table is written, with fsync, in that frame), then a new game, steering.
+frame_intervals() {
+  launch "$LOG_GAME" "$1" "$2"
+  local start=$SECONDS
+  start_play
+  for _ in $(seq 500); do
+    [ -e "$E2E_TMP/run/highscores.json" ] && break
+    sleep 0.1
+  done
+  sleep 1
+  xdotool key r Return
+  start_play
+  steer 2 Right 0.12 Up 0.9 Right 2
+  sleep $((PLAY_SECONDS - (SECONDS - start)))
+  quit_game
+  [ -s "$E2E_TMP/run/frame-times.log" ] || fail "the frame-log build wrote no log"
+    [ -z "${KEEP_SHOTS:-}" ] || cp "$E2E_TMP/run/frame-times.log" "$KEEP_SHOTS/frame-times-$1x$2.log"
+  # Lines: present time in nanoseconds, and 1 for the frame that wrote the table.
+  awk 'NR > 60 {
+         if (prev) { d = ($1 - prev) / 1e6; print d; if ($2 == 1) w = d }
+         prev = $1
+       }
+       END { if (w) printf "end-of-game frame %.2f\n", w > "/dev/stderr" }' \
+    "$E2E_TMP/run/frame-times.log" 2>"$E2E_TMP/written" | sort -n >"$E2E_TMP/intervals"
+  local n
+  n=$(wc -l <"$E2E_TMP/intervals")
+  report "frame intervals ($n frames)" "$(awk -v n="$n" '
+    NR == int(n * 0.50 + 0.5) {p50 = $1}
+    NR == int(n * 0.99 + 0.5) {p99 = $1}
+    {max = $1}
+    END {printf "50th %.2f ms, 99th %.2f ms, worst %.2f ms", p50, p99, max}' "$E2E_TMP/intervals");
+    $(cat "$E2E_TMP/written" 2>/dev/null || echo "no game ended") ms"
+}
+
+start_wide_xvfb
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
+for size in ${SIZES:-600x720 1920x1080}; do
+  w=${size%x*} h=${size#*x}
+  echo "$size: game CPU time / floor CPU time"
+  start_floor "$w" "$h"
+  attempt menu menu_and_playing "$w" "$h"
+  attempt "playing while blind" playing_blind "$w" "$h"
+  attempt "word puzzle, reward choice" puzzle_then_reward "$w" "$h"
+  frame_intervals "$w" "$h"
+  kill "$FLOOR_PID"
+  wait "$FLOOR_PID" 2>/dev/null || true
+  FLOOR_PID=""
+done

@@ -1,0 +1,37 @@
+#pragma once
+
+// Results entered in the table away from the frames: writing the file safely means waiting for
+// the disk (the file and its directory are synced), which can take tens of milliseconds, longer
+// than a frame. A thread of its own does the waiting.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+
+class TableWriter {
+ public:
+  explicit TableWriter(std::filesystem::path dir);
+  // Enters every result handed over first: none is lost when the window closes.
+  ~TableWriter();
+  TableWriter(const TableWriter&) = delete;
+  TableWriter& operator=(const TableWriter&) = delete;
+
+  // Enters the result as save_highscore does, soon, after those handed over before it. Returns
+  // at once, unless no thread could be started: then it enters the result itself.
+  void enter(std::string name, std::int64_t score);
+
+ private:
+  void work();
+
+  std::filesystem::path dir_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::pair<std::string, std::int64_t>> waiting_;
+  bool closing_ = false;
+  std::thread thread_;  // last, so that it starts after everything it uses
+};
