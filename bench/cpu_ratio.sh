@@ -19,7 +19,8 @@ for f in "$GAME" "$LOG_GAME" "$FLOOR" "$CLOSE_WINDOW"; do
   [ -x "$f" ] || fail "$f is missing: build the game, the tests and the benchmarks first"
 done
 
-MEASURE_SECONDS=6   # per state; a blindness lasts 10 s
+MEASURE_SECONDS=10  # per state, but for these two:
+BLIND_SECONDS=8     # the blindness lasts 10 s, or 20 s with a second poison item
 REWARD_SECONDS=3    # the reward choice closes itself after 5 s
 PLAY_SECONDS=60     # of play, for the frame intervals
 
@@ -95,25 +96,42 @@ count() {
   convert "$E2E_TMP/shot.miff" -crop "$4x$5+$2+$3" -depth 8 txt:- | grep -c "($1)" || true
 }
 
-start_play() {
+# enter_name: from the menu to the name entry, with a name typed.
+enter_name() {
   xdotool key Return
   xdotool type --delay 30 'Ada'
-  xdotool key Return
-  wait_for_pixel "$((OX + 70))" 92 "$WHITE" "dot of cell (2, 1) in play"
 }
 
-# steer LEG KEY SECONDS...: presses each key given, holding it for its seconds, then Left and
-# Right in turn, each for LEG seconds. One xdotool keeps the time, in the background until
-# stop_steering. The routes below turn where the maze leaves one way open and stop at walls, so
-# they do not hang on the exact moment a key arrives.
+# start_play: a new game, in play; fails when something else shows (an item may lie under the
+# avatar from the first frame).
+start_play() {
+  enter_name
+  xdotool key Return
+  wait_until playing
+}
+
+# Key sequences, each key held for the seconds after it, found by playing random sequences
+# against the game's own rules (the chasers do not depend on chance) until one kept the avatar
+# moving and untouched for 20 s with every key a tenth of a second early or late. They begin
+# with the Return that starts the game. An item that appears in the avatar's way can still spoil
+# a try.
+PLAYING_ROUTE=(Return 0.3 Left 0.5 Down 1.7 Left 0.9 Right 1.9 Up 0.5 Right 0.9 Up 1.7 Left 0.7
+  Right 1.2 Up 1.6 Down 1.9 Down 0.9 Right 1.9 Down 1.2 Up 1.4 Right 1.3 Up 1.2 Left 0.4 Left 1.0
+  Right 0.5 Down 1.4 Up 0.5 Down 1.7 Right 1.1 Up 1.4 Up 1.1 Right 1.1 Down 0.9 Up 1.9 Down 1.2)
+# Onto two poison items, then 14 s of blind play.
+BLIND_ROUTE=(Return 0.3 Right 1.3 Left 2.0 Up 1.2 Up 1.7 Right 0.5 Right 1.8 Right 1.2 Down 0.5
+  Right 0.5 Left 1.3 Left 2.0 Right 1.7 Right 1.7 Right 0.9 Left 1.4 Left 1.3 Up 1.0 Up 1.2
+  Left 1.6 Up 1.9 Up 0.9 Left 0.8 Up 1.6 Right 0.3 Down 0.6 Down 1.3 Right 1.3 Left 0.9 Right 2.0
+  Right 1.1)
+
+# steer KEY SECONDS...: presses each key in turn, holding it for its seconds, timed by one
+# xdotool in the background until stop_steering.
 steer() {
-  local leg=$1 keys=()
-  shift
+  local keys=()
   while [ $# -gt 0 ]; do
     keys+=(key "$1" sleep "$2")
     shift 2
   done
-  for _ in $(seq 40); do keys+=(key Left sleep "$leg" key Right sleep "$leg"); done
   xdotool "${keys[@]}" &
   STEER_PID=$!
 }
@@ -199,36 +217,30 @@ attempt() {
 menu_and_playing() {
   measure menu "$MEASURE_SECONDS" || return 1
   report menu "$RATIO"
-  start_play
-  # From the start cell (9, 16): right, up at (10, 16) until the wall above (10, 14), then from
-  # wall to wall along row 14, between (10, 14) and (17, 14).
-  steer 2 Right 0.12 Up 0.9 Right 2
+  enter_name
+  steer "${PLAYING_ROUTE[@]}"
   sleep 1
   measure playing "$MEASURE_SECONDS" || return 1
   report "playing (steering)" "$RATIO"
 }
 
 playing_blind() {
-  start_play
-  # From the start cell (9, 16): up at (10, 16) to the wall above (10, 14), right to the wall at
-  # (17, 14), left and up at (14, 14); left again once past the crossing of (14, 10), so that the
-  # avatar turns at (14, 4), onto its poison item; then from wall to wall along row 4, whose
-  # poison item of (3, 4) lengthens the blindness.
-  steer 4 Right 0.12 Up 0.9 Right 2 Left 0.35 Up 1.98 Left 4
-  sleep 6
+  enter_name
+  steer "${BLIND_ROUTE[@]}"
+  sleep 2
   wait_until blind || { still blind; return 1; }
   sleep 0.5  # the poison's shake
-  measure blind "$MEASURE_SECONDS" || return 1
+  measure blind "$BLIND_SECONDS" || return 1
   report "playing while blind (steering)" "$RATIO"
 }
 
 puzzle_then_reward() {
-  start_play
+  start_play || return 1
   # Left: the poison item of (3, 16) blinds, then the puzzle item of (2, 16) opens.
   xdotool key Left
   wait_until puzzle_blind || { still puzzle_blind; return 1; }
   sleep 0.5  # the poison's shake
-  measure puzzle_blind "$MEASURE_SECONDS" || return 1
+  measure puzzle_blind "$BLIND_SECONDS" || return 1
   report "word puzzle over the blindness" "$RATIO"
   # A wrong word leaves the puzzle open: try the bank's words in turn. Once solved, play goes on
   # to the left, onto the reward item of (1, 16).
@@ -252,15 +264,15 @@ puzzle_then_reward() {
 frame_intervals() {
   launch "$LOG_GAME" "$1" "$2"
   local start=$SECONDS
-  start_play
+  start_play || true
   for _ in $(seq 500); do
     [ -e "$E2E_TMP/run/highscores.json" ] && break
     sleep 0.1
   done
   sleep 1
-  xdotool key r Return
-  start_play
-  steer 2 Right 0.12 Up 0.9 Right 2
+  xdotool key r
+  enter_name
+  steer "${PLAYING_ROUTE[@]}"
   sleep $((PLAY_SECONDS - (SECONDS - start)))
   quit_game
   [ -s "$E2E_TMP/run/frame-times.log" ] || fail "the frame-log build wrote no log"

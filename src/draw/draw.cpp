@@ -68,7 +68,7 @@ SDL_Rect disc_box(int cx, int cy, int radius) {
 void fill_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
   const SDL_Rect rect{x, y, w, h};
   if (Sketch* sketch = sketch_of(surface)) {
-    sketch->note(surface, kit_shape(Shape::Kind::FILL, color, 0, rect, rect));
+    sketch->note(surface, Shape::Kind::FILL, color, 0, rect, rect);
     return;
   }
   fill_pixels(surface, rect, map_color(surface, color));
@@ -76,8 +76,8 @@ void fill_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
 
 void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
   if (Sketch* sketch = sketch_of(surface)) {
-    sketch->note(surface, kit_shape(Shape::Kind::DISC, color, 0, {cx, cy, radius, 0},
-                                    disc_box(cx, cy, radius)));
+    sketch->note(surface, Shape::Kind::DISC, color, 0, {cx, cy, radius, 0},
+                 disc_box(cx, cy, radius));
     return;
   }
   SDL_Rect inside;
@@ -101,7 +101,7 @@ void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color) 
 
 void outline_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
   if (Sketch* sketch = sketch_of(surface)) {
-    sketch->note(surface, kit_shape(Shape::Kind::OUTLINE, color, 0, {x, y, w, h}, {x, y, w, h}));
+    sketch->note(surface, Shape::Kind::OUTLINE, color, 0, {x, y, w, h}, {x, y, w, h});
     return;
   }
   SDL_Rect inside;
@@ -209,11 +209,10 @@ void blend_layer_around(SDL_Surface* surface, Color color, std::uint8_t alpha, i
                         int radius) {
   if (Sketch* sketch = sketch_of(surface)) {
     // Noted as two shapes: when only the disc moves, only the disc's old and new places change.
-    sketch->note(surface,
-                 kit_shape(Shape::Kind::LAYER, color, alpha, {}, {0, 0, surface->w, surface->h}));
+    sketch->note(surface, Shape::Kind::LAYER, color, alpha, {}, {0, 0, surface->w, surface->h});
     if (radius >= 0 && alpha != 0) {
-      sketch->note(surface, kit_shape(Shape::Kind::CLEAR_DISC, {}, 0, {cx, cy, radius, 0},
-                                      disc_box(cx, cy, radius)));
+      sketch->note(surface, Shape::Kind::CLEAR_DISC, {}, 0, {cx, cy, radius, 0},
+                   disc_box(cx, cy, radius));
     }
     return;
   }

@@ -1,16 +1,12 @@
 #include "draw/sketch.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <utility>
 
-bool Shape::same_as(const Shape& o) const {
-  return kind == o.kind && alpha == o.alpha && color == o.color && x == o.x && y == o.y &&
-         w == o.w && h == o.h && face == o.face && text == o.text;
-}
-
-Shape kit_shape(Shape::Kind kind, Color color, std::uint8_t alpha, SDL_Rect numbers, SDL_Rect box) {
-  Shape shape;
+void Sketch::note(const SDL_Surface* surface, Kind kind, Color color, std::uint8_t alpha,
+                  SDL_Rect numbers, SDL_Rect box, const void* face, std::string_view text) {
+  const SDL_Rect whole{0, 0, surface->w, surface->h};
+  Shape& shape = shapes_.emplace_back();
   shape.kind = kind;
   shape.alpha = alpha;
   shape.color = color;
@@ -18,15 +14,11 @@ Shape kit_shape(Shape::Kind kind, Color color, std::uint8_t alpha, SDL_Rect numb
   shape.y = numbers.y;
   shape.w = numbers.w;
   shape.h = numbers.h;
-  shape.box = box;
-  return shape;
-}
-
-void Sketch::note(const SDL_Surface* surface, Shape shape) {
-  const SDL_Rect whole{0, 0, surface->w, surface->h};
-  const SDL_Rect wanted = shape.box;
-  if (SDL_IntersectRect(&wanted, &whole, &shape.box) == SDL_FALSE) shape.box = {0, 0, 0, 0};
-  shapes_.push_back(std::move(shape));
+  shape.face = face;
+  shape.text_start = static_cast<std::uint32_t>(texts_.size());
+  shape.text_size = static_cast<std::uint32_t>(text.size());
+  texts_ += text;
+  if (SDL_IntersectRect(&box, &whole, &shape.box) == SDL_FALSE) shape.box = {0, 0, 0, 0};
 }
 
 Surface make_sketch_surface(int width, int height, Sketch& sketch) {
@@ -43,95 +35,53 @@ Sketch* sketch_of(const SDL_Surface* surface) {
 
 namespace {
 
-std::uint64_t mix(std::uint64_t seed, std::uint64_t value) {
-  return (seed ^ value) * 0x100000001b3ULL + (seed >> 29);
+// Two shapes are the same when they paint the same pixels the same way.
+bool same(const Sketch& sa, const Shape& a, const Sketch& sb, const Shape& b) {
+  return a.kind == b.kind && a.alpha == b.alpha && a.color == b.color && a.x == b.x && a.y == b.y &&
+         a.w == b.w && a.h == b.h && a.face == b.face && sa.text_of(a) == sb.text_of(b);
 }
-
-std::uint64_t key_of(const Shape& s) {
-  std::uint64_t k = static_cast<std::uint64_t>(s.kind) << 8 | s.alpha;
-  k = mix(k, std::uint64_t{s.color.r} << 16 | std::uint64_t{s.color.g} << 8 | s.color.b);
-  k = mix(k, static_cast<std::uint32_t>(s.x));
-  k = mix(k, static_cast<std::uint32_t>(s.y));
-  k = mix(k, static_cast<std::uint32_t>(s.w));
-  k = mix(k, static_cast<std::uint32_t>(s.h));
-  k = mix(k, reinterpret_cast<std::uintptr_t>(s.face));
-  if (!s.text.empty()) k = mix(k, std::hash<std::string>{}(s.text));
-  return k;
-}
-
-struct Keyed {
-  std::uint64_t key;
-  std::size_t index;
-  bool operator<(const Keyed& o) const { return key != o.key ? key < o.key : index < o.index; }
-};
 
 }  // namespace
 
-std::optional<std::vector<SDL_Rect>> changed_boxes(const Sketch& before, const Sketch& after) {
+std::vector<SDL_Rect> changed_boxes(const Sketch& before, const Sketch& after) {
   const std::vector<Shape>& a = before.shapes();
   const std::vector<Shape>& b = after.shapes();
-  // Most of a frame is drawn as the last one was, in the same place in the list: the shapes
-  // both lists begin and end with need no search.
-  std::size_t head = 0;
-  while (head < a.size() && head < b.size() && a[head].same_as(b[head])) ++head;
-  const std::size_t rest = std::min(a.size(), b.size()) - head;
-  std::size_t tail = 0;
-  while (tail < rest && a[a.size() - 1 - tail].same_as(b[b.size() - 1 - tail])) ++tail;
-
-  // The rest is paired up by equal shapes, the k-th of a kind before with the k-th after.
-  std::vector<Keyed> ka;
-  std::vector<Keyed> kb;
-  for (std::size_t i = head; i < a.size() - tail; ++i) ka.push_back({key_of(a[i]), i});
-  for (std::size_t i = head; i < b.size() - tail; ++i) kb.push_back({key_of(b[i]), i});
-  std::sort(ka.begin(), ka.end());
-  std::sort(kb.begin(), kb.end());
-  std::vector<bool> paired_a(a.size(), false);
-  std::vector<bool> paired_b(b.size(), false);
-  std::vector<std::pair<std::size_t, std::size_t>> pairs;
-  std::size_t i = 0;
-  std::size_t j = 0;
-  while (i < ka.size() && j < kb.size()) {
-    if (ka[i].key < kb[j].key) {
-      ++i;
-    } else if (kb[j].key < ka[i].key) {
-      ++j;
-    } else {
-      const std::uint64_t key = ka[i].key;
-      std::size_t i_end = i;
-      std::size_t j_end = j;
-      while (i_end < ka.size() && ka[i_end].key == key) ++i_end;
-      while (j_end < kb.size() && kb[j_end].key == key) ++j_end;
-      for (std::size_t p = i; p < i_end; ++p) {
-        for (std::size_t q = j; q < j_end; ++q) {
-          const std::size_t ia = ka[p].index;
-          const std::size_t ib = kb[q].index;
-          if (!paired_b[ib] && a[ia].same_as(b[ib])) {
-            paired_a[ia] = paired_b[ib] = true;
-            pairs.push_back({ia, ib});
-            break;
-          }
-        }
-      }
-      i = i_end;
-      j = j_end;
-    }
-  }
-
-  // Shared shapes in another order may cover a pixel in another order too.
-  std::sort(pairs.begin(), pairs.end());
-  for (std::size_t p = 1; p < pairs.size(); ++p) {
-    if (pairs[p].second <= pairs[p - 1].second) return std::nullopt;
-  }
-
   std::vector<SDL_Rect> boxes;
-  const auto add = [&](const Shape& s) {
+  const auto changed = [&](const Shape& s) {
     if (s.box.w > 0 && s.box.h > 0) boxes.push_back(s.box);
   };
-  for (std::size_t k = head; k < a.size() - tail; ++k) {
-    if (!paired_a[k]) add(a[k]);
+  // The lists are walked side by side, pairing equal shapes: a frame is drawn mostly as the
+  // last one was, so a shape not paired at once is usually one that went or came, and the walk
+  // takes up again a few shapes on. Pairs are only ever made forward in both lists, so the
+  // shapes both frames share stay in the same order.
+  constexpr std::size_t LOOK_AHEAD = 16;
+  // Past this many changes (a shaking maze moves every shape) the rest is not worth pairing.
+  constexpr std::size_t MANY = 64;
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < a.size() && j < b.size() && boxes.size() < MANY) {
+    if (same(before, a[i], after, b[j])) {
+      ++i;
+      ++j;
+      continue;
+    }
+    std::size_t gone = 0;  // shapes of the last frame not in this one, before the next pair
+    std::size_t come = 0;  // shapes of this frame not in the last one
+    for (std::size_t d = 1; d <= LOOK_AHEAD; ++d) {
+      if (i + d < a.size() && same(before, a[i + d], after, b[j])) {
+        gone = d;
+        break;
+      }
+      if (j + d < b.size() && same(before, a[i], after, b[j + d])) {
+        come = d;
+        break;
+      }
+    }
+    if (gone == 0 && come == 0) gone = come = 1;  // one shape changed into another
+    for (; gone > 0; --gone) changed(a[i++]);
+    for (; come > 0; --come) changed(b[j++]);
   }
-  for (std::size_t k = head; k < b.size() - tail; ++k) {
-    if (!paired_b[k]) add(b[k]);
-  }
+  for (; i < a.size(); ++i) changed(a[i]);
+  for (; j < b.size(); ++j) changed(b[j]);
   return boxes;
 }

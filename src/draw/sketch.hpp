@@ -7,8 +7,8 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
-#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "draw/palette.hpp"
@@ -21,27 +21,34 @@ struct Shape {
   Color color{};
   // A rectangle (x, y, w, h); a disc's centre (x, y) and radius (w); a text's top-left corner.
   int x = 0, y = 0, w = 0, h = 0;
-  const void* face = nullptr;  // of a text
-  std::string text;
+  const void* face = nullptr;    // of a text
+  std::uint32_t text_start = 0;  // a text's bytes, in its sketch's text store
+  std::uint32_t text_size = 0;
   SDL_Rect box{};  // the pixels the shape may change, within the surface; empty when none
-
-  // Two shapes are the same when they paint the same pixels the same way.
-  bool same_as(const Shape& other) const;
 };
-
-// A shape of the kit's own (not a text), with the numbers it was drawn with.
-Shape kit_shape(Shape::Kind kind, Color color, std::uint8_t alpha, SDL_Rect numbers, SDL_Rect box);
 
 class Sketch {
  public:
-  void clear() { shapes_.clear(); }
+  void clear() {
+    shapes_.clear();
+    texts_.clear();
+  }
   // Notes a shape in drawing order, its box cut to the surface it was drawn on.
-  void note(const SDL_Surface* surface, Shape shape);
+  using Kind = Shape::Kind;
+  void note(const SDL_Surface* surface, Kind kind, Color color, std::uint8_t alpha,
+            SDL_Rect numbers, SDL_Rect box, const void* face = nullptr, std::string_view text = {});
   const std::vector<Shape>& shapes() const { return shapes_; }
-  void swap(Sketch& other) noexcept { shapes_.swap(other.shapes_); }
+  std::string_view text_of(const Shape& shape) const {
+    return std::string_view(texts_).substr(shape.text_start, shape.text_size);
+  }
+  void swap(Sketch& other) noexcept {
+    shapes_.swap(other.shapes_);
+    texts_.swap(other.texts_);
+  }
 
  private:
   std::vector<Shape> shapes_;
+  std::string texts_;
 };
 
 // A surface of that size that paints nothing: the drawing kit notes in the sketch every shape
@@ -51,7 +58,7 @@ Surface make_sketch_surface(int width, int height, Sketch& sketch);
 // The sketch a surface notes its shapes in, or null for a surface that paints.
 Sketch* sketch_of(const SDL_Surface* surface);
 
-// The boxes of the shapes that are in one sketch and not in the other: outside them both
-// pictures are the same, because the shapes they share cover every other pixel in the same order.
-// Nullopt when the shared shapes come in another order, and so anything may have changed.
-std::optional<std::vector<SDL_Rect>> changed_boxes(const Sketch& before, const Sketch& after);
+// The boxes of the shapes of either sketch left unpaired when equal shapes are paired in the same
+// order in both: outside these boxes both pictures are the same, because every other pixel is
+// covered by the same shapes in the same order.
+std::vector<SDL_Rect> changed_boxes(const Sketch& before, const Sketch& after);

@@ -172,11 +172,8 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
 void Fonts::blit(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color,
                  const SDL_Surface* pixels, int x, int y) {
   if (Sketch* sketch = sketch_of(surface)) {
-    Shape shape =
-        kit_shape(Shape::Kind::TEXT, color, 0, {x, y, 0, 0}, {x, y, pixels->w, pixels->h});
-    shape.face = face;
-    shape.text = text;
-    sketch->note(surface, std::move(shape));
+    sketch->note(surface, Shape::Kind::TEXT, color, 0, {x, y, 0, 0}, {x, y, pixels->w, pixels->h},
+                 face, text);
     return;
   }
   SDL_Rect where{x, y, 0, 0};

@@ -5,6 +5,8 @@
 #include <unicode/unistr.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
+
 namespace {
 
 // Calls visit(code point) for each code point; false as soon as the UTF-8 is invalid. Offsets
@@ -73,6 +75,14 @@ void pop_code_point(std::string& text) {
 }
 
 std::string to_upper(std::string_view text) {
+  // The HUD upper-cases the name every frame; a name in plain ASCII needs no ICU for that.
+  if (std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string out(text.size(), '\0');
+    std::transform(text.begin(), text.end(), out.begin(), [](char c) {
+      return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    return out;
+  }
   std::string out;
   icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale::getRoot()).toUTF8String(out);
   return out;

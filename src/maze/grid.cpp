@@ -1,5 +1,7 @@
 #include "maze/grid.hpp"
 
+#include <algorithm>
+
 #include "draw/draw.hpp"
 
 namespace {
@@ -57,8 +59,15 @@ int offset_x_for_width(int window_width) {
 
 void draw_grid(const Grid& grid, SDL_Surface* surface, int left, int top) {
   constexpr int half = TILE_SIZE / 2;
-  for (int row = 0; row < GRID_ROWS; ++row) {
-    for (int column = 0; column < GRID_COLUMNS; ++column) {
+  // Every cell draws inside its own square: only the cells the clip rectangle reaches can show.
+  const SDL_Rect& clip = surface->clip_rect;
+  const int first_row = std::max(0, floor_div(clip.y - top, TILE_SIZE));
+  const int last_row = std::min(GRID_ROWS - 1, floor_div(clip.y + clip.h - 1 - top, TILE_SIZE));
+  const int first_column = std::max(0, floor_div(clip.x - left, TILE_SIZE));
+  const int last_column =
+      std::min(GRID_COLUMNS - 1, floor_div(clip.x + clip.w - 1 - left, TILE_SIZE));
+  for (int row = first_row; row <= last_row; ++row) {
+    for (int column = first_column; column <= last_column; ++column) {
       const int x = left + column * TILE_SIZE;
       const int y = top + row * TILE_SIZE;
       switch (grid[row][column]) {

@@ -73,7 +73,7 @@ const std::vector<SDL_Rect>& Repainter::repaint(const Game& game, SDL_Surface* s
   const bool same_surface = screen == screen_ && width == width_ && height == height_;
   std::optional<std::vector<SDL_Rect>> parts;
   if (!whole && same_surface && sketch_surface_) {
-    if (const auto boxes = changed_boxes(shown_, next_)) parts = join_boxes(*boxes, width, height);
+    parts = join_boxes(changed_boxes(shown_, next_), width, height);
   }
   const long covered =
       parts ? std::accumulate(parts->begin(), parts->end(), 0L,

@@ -113,23 +113,75 @@ TEST(Sketch, ChangedBoxesAreThoseOfShapesNotInBoth) {
   };
   for (const Case& c : cases) {
     const auto boxes = changed_boxes(sketch_of_drawing(c.before), sketch_of_drawing(c.after));
-    ASSERT_TRUE(boxes.has_value()) << c.what;
-    ASSERT_EQ(boxes->size(), c.boxes.size()) << c.what;
+    ASSERT_EQ(boxes.size(), c.boxes.size()) << c.what;
     for (std::size_t i = 0; i < c.boxes.size(); ++i)
-      EXPECT_TRUE(SDL_RectEquals(&(*boxes)[i], &c.boxes[i])) << c.what << ", box " << i;
+      EXPECT_TRUE(SDL_RectEquals(&boxes[i], &c.boxes[i])) << c.what << ", box " << i;
   }
 }
 
-// Two discs that swap their order change the pixels where they overlap, though the same shapes
-// are drawn: the comparison gives up rather than miss it.
-TEST(Sketch, SharedShapesInAnotherOrderMayChangeAnything) {
-  const Sketch before = sketch_of_drawing([](SDL_Surface* s) {
-    fill_circle(s, 20, 20, 8, RED);
-    fill_circle(s, 26, 20, 8, GREEN);
-  });
-  const Sketch after = sketch_of_drawing([](SDL_Surface* s) {
-    fill_circle(s, 26, 20, 8, GREEN);
-    fill_circle(s, 20, 20, 8, RED);
-  });
-  EXPECT_FALSE(changed_boxes(before, after).has_value());
+// Wherever two drawings paint differently, some changed box holds the pixel: shapes that went,
+// came or moved, and the same shapes drawn in another order, which changes what shows where
+// they overlap.
+TEST(Sketch, ChangedBoxesHoldEveryPixelThatDiffers) {
+  const Drawing scene = [](SDL_Surface* s) {
+    fill_rect(s, 0, 0, 100, 80, BLACK);
+    for (int x = 0; x < 100; x += 28) outline_rect(s, x, 0, 28, 28, BLUE);
+    for (int x = 14; x < 100; x += 28) fill_circle(s, x, 42, 3, WHITE);
+  };
+  struct Case {
+    const char* what;
+    Drawing before, after;
+  };
+  const Case cases[] = {
+      {"two discs swap their order",
+       [&](SDL_Surface* s) {
+         scene(s);
+         fill_circle(s, 20, 20, 8, RED);
+         fill_circle(s, 26, 20, 8, GREEN);
+       },
+       [&](SDL_Surface* s) {
+         scene(s);
+         fill_circle(s, 26, 20, 8, GREEN);
+         fill_circle(s, 20, 20, 8, RED);
+       }},
+      {"a dot eaten while a disc moves over another",
+       [&](SDL_Surface* s) {
+         scene(s);
+         fill_circle(s, 40, 42, 12, YELLOW);
+       },
+       [&](SDL_Surface* s) {
+         fill_rect(s, 0, 0, 100, 80, BLACK);
+         for (int x = 0; x < 100; x += 28) outline_rect(s, x, 0, 28, 28, BLUE);
+         for (int x = 42; x < 100; x += 28) fill_circle(s, x, 42, 3, WHITE);
+         fill_circle(s, 42, 42, 12, YELLOW);
+       }},
+      {"a disc in a layer's clear part moves",
+       [&](SDL_Surface* s) {
+         scene(s);
+         fill_circle(s, 40, 42, 12, YELLOW);
+         blend_layer_around(s, {5, 5, 10}, 245, 40, 42, 20);
+       },
+       [&](SDL_Surface* s) {
+         scene(s);
+         fill_circle(s, 44, 42, 12, YELLOW);
+         blend_layer_around(s, {5, 5, 10}, 245, 44, 42, 20);
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::vector<SDL_Rect> boxes =
+        changed_boxes(sketch_of_drawing(c.before), sketch_of_drawing(c.after));
+    Surface before = make_surface(100, 80);
+    Surface after = make_surface(100, 80);
+    c.before(before.get());
+    c.after(after.get());
+    int differing = 0;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        if (pixel_at(before.get(), x, y) == pixel_at(after.get(), x, y)) continue;
+        ++differing;
+        ASSERT_TRUE(inside_any({x, y}, boxes)) << c.what << ": " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(differing, 0) << c.what;
+  }
 }
