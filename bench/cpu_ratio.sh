@@ -187,8 +187,10 @@ wait_until() {
 measure() {
   local g0 f0 g1 f1 t0 t1 elapsed
   t0=$(date +%s%N) g0=$(cpu_ns "$GAME_PID") f0=$(cpu_ns "$FLOOR_PID")
-  sleep "$(($2 / 2))"
-  still "$1" || return 1
+  if [ "$2" -ge 6 ]; then
+    sleep "$(($2 / 2))"
+    still "$1" || return 1
+  fi
   while [ $(($(date +%s%N) - t0)) -lt $(($2 * 1000000000)) ]; do sleep 0.05; done
   t1=$(date +%s%N) g1=$(cpu_ns "$GAME_PID") f1=$(cpu_ns "$FLOOR_PID")
   still "$1" || return 1
@@ -243,18 +245,21 @@ puzzle_then_reward() {
   measure puzzle_blind "$BLIND_SECONDS" || return 1
   report "word puzzle over the blindness" "$RATIO"
   # A wrong word leaves the puzzle open: try the bank's words in turn. Once solved, play goes on
-  # to the left, onto the reward item of (1, 16).
-  local word
+  # to the left, onto the reward item of (1, 16), a cell and a half away: half a second. The
+  # choice closes itself 5 s after it opens, and screenshots of a large window are slow, so it
+  # is measured from then on without waiting to see it.
+  local word solved
   for word in lock time fire cold moon rain door star wind gold tree book fish bird snow ship \
     lamp bell leaf sand; do
     xdotool type --delay 20 "$word"
     xdotool key Return
+    solved=$(date +%s%N)
     sleep 0.1
     shoot
     shows puzzle || break
     xdotool key BackSpace BackSpace BackSpace BackSpace
   done
-  wait_until reward || { still reward; return 1; }
+  while [ $(($(date +%s%N) - solved)) -lt 600000000 ]; do sleep 0.02; done
   measure reward "$REWARD_SECONDS" || return 1
   report "reward choice" "$RATIO"
 }
@@ -303,8 +308,9 @@ for size in ${SIZES:-600x720 1920x1080}; do
   attempt menu menu_and_playing "$w" "$h"
   attempt "playing while blind" playing_blind "$w" "$h"
   attempt "word puzzle, reward choice" puzzle_then_reward "$w" "$h"
-  frame_intervals "$w" "$h"
+  # The frames' pace is the game's own: the floor does not run meanwhile.
   kill "$FLOOR_PID"
   wait "$FLOOR_PID" 2>/dev/null || true
   FLOOR_PID=""
+  frame_intervals "$w" "$h"
 done
