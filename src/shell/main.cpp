@@ -92,7 +92,8 @@ class FramePacer {
 
   void wait() {
     ++frames_;
-    const Clock::time_point deadline = origin_ + frames_ * FRAME;
+    const Clock::time_point deadline =
+        origin_ + std::chrono::nanoseconds(frames_ * 1'000'000'000 / FRAMES_PER_SECOND);
     const Clock::time_point now = Clock::now();
     if (now < deadline) {
       std::this_thread::sleep_until(deadline);
