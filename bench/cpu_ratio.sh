@@ -19,8 +19,9 @@ for f in "$GAME" "$LOG_GAME" "$FLOOR" "$CLOSE_WINDOW"; do
   [ -x "$f" ] || fail "$f is missing: build the game, the tests and the benchmarks first"
 done
 
-MEASURE_SECONDS=10  # per state, but for these two:
-BLIND_SECONDS=8     # the blindness lasts 10 s, or 20 s with a second poison item
+MEASURE_SECONDS=10  # per state, but for these:
+BLIND_SECONDS=8     # two poison items blind for 20 s
+PUZZLE_SECONDS=6    # one poison item blinds for 10 s
 REWARD_SECONDS=3    # the reward choice closes itself after 5 s
 PLAY_SECONDS=60     # of play, for the frame intervals
 
@@ -144,7 +145,6 @@ stop_steering() {
 }
 
 DARK_BLUE=$(blend "$DARKNESS" "$DARKNESS_ALPHA" "$BLUE")
-PURPLE=180,50,255
 
 # What a screenshot shows, by a few pixels: the state and whether the darkness is on.
 shows() {
@@ -157,8 +157,10 @@ shows() {
     playing) [ "$wall" = "$BLUE" ] && [ "$ends" -eq 0 ] ;;
     blind) [ "$wall" = "$DARK_BLUE" ] && [ "$ends" -eq 0 ] ;;
     puzzle_blind) [ "$wall" = "$PUZZLE_DARK_WALL" ] ;;
-    puzzle) [ "$(count "$GREEN" 0 "$((MID_Y - 60))" "$W" 30)" -gt 30 ] ;;
-    reward) [ "$(count "$PURPLE" 0 "$((MID_Y - 60))" "$W" 30)" -gt 30 ] ;;
+    # The avatar under an encounter's layer: stopped by the puzzle item with its top-left corner
+    # at maze x = 82 (probed at its right edge), then by the reward item at x = 54 (its centre).
+    puzzle) [ "$(pixel "$((OX + 108))" 512)" = "$PUZZLE_YELLOW" ] ;;
+    reward) [ "$(pixel "$((OX + 68))" 512)" = "$PUZZLE_YELLOW" ] ;;
   esac
 }
 
@@ -242,12 +244,12 @@ puzzle_then_reward() {
   xdotool key Left
   wait_until puzzle_blind || { still puzzle_blind; return 1; }
   sleep 0.5  # the poison's shake
-  measure puzzle_blind "$BLIND_SECONDS" || return 1
+  measure puzzle_blind "$PUZZLE_SECONDS" || return 1
   report "word puzzle over the blindness" "$RATIO"
   # A wrong word leaves the puzzle open: try the bank's words in turn. Once solved, play goes on
-  # to the left, onto the reward item of (1, 16), a cell and a half away: half a second. The
-  # choice closes itself 5 s after it opens, and screenshots of a large window are slow, so it
-  # is measured from then on without waiting to see it.
+  # to the left, onto the reward item of (1, 16), a cell away: half a second. The choice closes
+  # itself 5 s after it opens, and screenshots of a large window are slow, so it is measured
+  # from then on without waiting to see it.
   local word solved
   for word in lock time fire cold moon rain door star wind gold tree book fish bird snow ship \
     lamp bell leaf sand; do
