@@ -19,8 +19,9 @@ for f in "$GAME" "$LOG_GAME" "$FLOOR" "$CLOSE_WINDOW"; do
   [ -x "$f" ] || fail "$f is missing: build the game, the tests and the benchmarks first"
 done
 
-MEASURE_SECONDS=10  # per state, but for these two:
-BLIND_SECONDS=8     # the blindness lasts 10 s, or 20 s with a second poison item
+MEASURE_SECONDS=10  # per state, but for these:
+BLIND_SECONDS=8     # two poison items blind for 20 s
+PUZZLE_SECONDS=6    # one poison item blinds for 10 s
 REWARD_SECONDS=3    # the reward choice closes itself after 5 s
 PLAY_SECONDS=60     # of play, for the frame intervals
 
@@ -144,7 +145,6 @@ stop_steering() {
 }
 
 DARK_BLUE=$(blend "$DARKNESS" "$DARKNESS_ALPHA" "$BLUE")
-PURPLE=180,50,255
 
 # What a screenshot shows, by a few pixels: the state and whether the darkness is on.
 shows() {
@@ -157,8 +157,10 @@ shows() {
     playing) [ "$wall" = "$BLUE" ] && [ "$ends" -eq 0 ] ;;
     blind) [ "$wall" = "$DARK_BLUE" ] && [ "$ends" -eq 0 ] ;;
     puzzle_blind) [ "$wall" = "$PUZZLE_DARK_WALL" ] ;;
-    puzzle) [ "$(count "$GREEN" 0 "$((MID_Y - 60))" "$W" 30)" -gt 30 ] ;;
-    reward) [ "$(count "$PURPLE" 0 "$((MID_Y - 60))" "$W" 30)" -gt 30 ] ;;
+    # The avatar under an encounter's layer: stopped by the puzzle item with its top-left corner
+    # at maze x = 82 (probed at its right edge), then by the reward item at x = 54 (its centre).
+    puzzle) [ "$(pixel "$((OX + 108))" 512)" = "$PUZZLE_YELLOW" ] ;;
+    reward) [ "$(pixel "$((OX + 68))" 512)" = "$PUZZLE_YELLOW" ] ;;
   esac
 }
 
@@ -187,8 +189,10 @@ wait_until() {
 measure() {
   local g0 f0 g1 f1 t0 t1 elapsed
   t0=$(date +%s%N) g0=$(cpu_ns "$GAME_PID") f0=$(cpu_ns "$FLOOR_PID")
-  sleep "$(($2 / 2))"
-  still "$1" || return 1
+  if [ "$2" -ge 6 ]; then
+    sleep "$(($2 / 2))"
+    still "$1" || return 1
+  fi
   while [ $(($(date +%s%N) - t0)) -lt $(($2 * 1000000000)) ]; do sleep 0.05; done
   t1=$(date +%s%N) g1=$(cpu_ns "$GAME_PID") f1=$(cpu_ns "$FLOOR_PID")
   still "$1" || return 1
@@ -240,21 +244,24 @@ puzzle_then_reward() {
   xdotool key Left
   wait_until puzzle_blind || { still puzzle_blind; return 1; }
   sleep 0.5  # the poison's shake
-  measure puzzle_blind "$BLIND_SECONDS" || return 1
+  measure puzzle_blind "$PUZZLE_SECONDS" || return 1
   report "word puzzle over the blindness" "$RATIO"
   # A wrong word leaves the puzzle open: try the bank's words in turn. Once solved, play goes on
-  # to the left, onto the reward item of (1, 16).
-  local word
+  # to the left, onto the reward item of (1, 16), a cell away: half a second. The choice closes
+  # itself 5 s after it opens, and screenshots of a large window are slow, so it is measured
+  # from then on without waiting to see it.
+  local word solved
   for word in lock time fire cold moon rain door star wind gold tree book fish bird snow ship \
     lamp bell leaf sand; do
     xdotool type --delay 20 "$word"
     xdotool key Return
+    solved=$(date +%s%N)
     sleep 0.1
     shoot
     shows puzzle || break
     xdotool key BackSpace BackSpace BackSpace BackSpace
   done
-  wait_until reward || { still reward; return 1; }
+  while [ $(($(date +%s%N) - solved)) -lt 600000000 ]; do sleep 0.02; done
   measure reward "$REWARD_SECONDS" || return 1
   report "reward choice" "$RATIO"
 }
@@ -303,8 +310,9 @@ for size in ${SIZES:-600x720 1920x1080}; do
   attempt menu menu_and_playing "$w" "$h"
   attempt "playing while blind" playing_blind "$w" "$h"
   attempt "word puzzle, reward choice" puzzle_then_reward "$w" "$h"
-  frame_intervals "$w" "$h"
+  # The frames' pace is the game's own: the floor does not run meanwhile.
   kill "$FLOOR_PID"
   wait "$FLOOR_PID" 2>/dev/null || true
   FLOOR_PID=""
+  frame_intervals "$w" "$h"
 done

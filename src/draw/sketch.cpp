@@ -21,6 +21,11 @@ void Sketch::note(const SDL_Surface* surface, Kind kind, Color color, std::uint8
   if (SDL_IntersectRect(&box, &whole, &shape.box) == SDL_FALSE) shape.box = {0, 0, 0, 0};
 }
 
+void Sketch::note_group(const SDL_Surface* surface, SDL_Rect box, std::uint64_t key) {
+  note(surface, Kind::GROUP, {}, 0, box, box);
+  shapes_.back().key = key;
+}
+
 Surface make_sketch_surface(int width, int height, Sketch& sketch) {
   // No pixels at all: nothing may ever be written to this surface, and the kit writes nothing.
   Surface surface(SDL_CreateRGBSurfaceWithFormatFrom(nullptr, width, height, 32, 4 * width,
@@ -38,7 +43,8 @@ namespace {
 // Two shapes are the same when they paint the same pixels the same way.
 bool same(const Sketch& sa, const Shape& a, const Sketch& sb, const Shape& b) {
   return a.kind == b.kind && a.alpha == b.alpha && a.color == b.color && a.x == b.x && a.y == b.y &&
-         a.w == b.w && a.h == b.h && a.face == b.face && sa.text_of(a) == sb.text_of(b);
+         a.w == b.w && a.h == b.h && a.face == b.face && a.key == b.key &&
+         sa.text_of(a) == sb.text_of(b);
 }
 
 }  // namespace

@@ -15,13 +15,14 @@
 #include "draw/surface.hpp"
 
 struct Shape {
-  enum class Kind : std::uint8_t { FILL, DISC, OUTLINE, LAYER, CLEAR_DISC, TEXT };
+  enum class Kind : std::uint8_t { FILL, DISC, OUTLINE, LAYER, CLEAR_DISC, TEXT, GROUP };
   Kind kind = Kind::FILL;
   std::uint8_t alpha = 0;  // of a layer
   Color color{};
   // A rectangle (x, y, w, h); a disc's centre (x, y) and radius (w); a text's top-left corner.
   int x = 0, y = 0, w = 0, h = 0;
   const void* face = nullptr;    // of a text
+  std::uint64_t key = 0;         // of a group
   std::uint32_t text_start = 0;  // a text's bytes, in its sketch's text store
   std::uint32_t text_size = 0;
   SDL_Rect box{};  // the pixels the shape may change, within the surface; empty when none
@@ -37,6 +38,9 @@ class Sketch {
   using Kind = Shape::Kind;
   void note(const SDL_Surface* surface, Kind kind, Color color, std::uint8_t alpha,
             SDL_Rect numbers, SDL_Rect box, const void* face = nullptr, std::string_view text = {});
+  // Notes a group of shapes that its drawer knows to stay inside `box`, and to look the same
+  // whenever the box and the key are the same, as one shape.
+  void note_group(const SDL_Surface* surface, SDL_Rect box, std::uint64_t key);
   const std::vector<Shape>& shapes() const { return shapes_; }
   std::string_view text_of(const Shape& shape) const {
     return std::string_view(texts_).substr(shape.text_start, shape.text_size);

@@ -1,8 +1,10 @@
 #include "maze/grid.hpp"
 
 #include <algorithm>
+#include <numeric>
 
 #include "draw/draw.hpp"
+#include "draw/sketch.hpp"
 
 namespace {
 
@@ -66,6 +68,19 @@ void draw_grid(const Grid& grid, SDL_Surface* surface, int left, int top) {
   const int first_column = std::max(0, floor_div(clip.x - left, TILE_SIZE));
   const int last_column =
       std::min(GRID_COLUMNS - 1, floor_div(clip.x + clip.w - 1 - left, TILE_SIZE));
+  // A sketch is told the grid row by row: a row is drawn inside its own strip, and looks the
+  // same wherever its codes are the same.
+  if (Sketch* sketch = sketch_of(surface)) {
+    static_assert(GRID_COLUMNS * 3 <= 64 && TILE_POISON < 8, "a row's codes fit one key");
+    for (int row = first_row; row <= last_row; ++row) {
+      const std::uint64_t codes =
+          std::accumulate(grid[row].begin(), grid[row].end(), std::uint64_t{0},
+                          [](std::uint64_t sum, TileCode code) { return sum << 3 | code; });
+      sketch->note_group(surface,
+                         {left, top + row * TILE_SIZE, GRID_COLUMNS * TILE_SIZE, TILE_SIZE}, codes);
+    }
+    return;
+  }
   for (int row = first_row; row <= last_row; ++row) {
     for (int column = first_column; column <= last_column; ++column) {
       const int x = left + column * TILE_SIZE;

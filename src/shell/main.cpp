@@ -107,7 +107,8 @@ class FramePacer {
 
   void wait() {
     ++frames_;
-    const std::int64_t deadline = origin_ + frames_ * FRAME_NS;
+    // Counted from the origin in whole frames, so that no rounding of 1/60 s adds up.
+    const std::int64_t deadline = origin_ + frames_ * 1'000'000'000 / FRAMES_PER_SECOND;
     const std::int64_t now = clock_.nanoseconds();
     if (now < deadline) {
       std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));

@@ -102,6 +102,30 @@ TEST(Sketch, ChangedBoxesAreThoseOfShapesNotInBoth) {
          blend_layer(s, {0, 0, 0}, 220);
        },
        {{0, 0, 100, 80}}},
+      {"a group looks different: its box",
+       [](SDL_Surface* s) {
+         sketch_of(s)->note_group(s, {10, 60, 50, 20}, 0x1234);
+       },
+       [](SDL_Surface* s) {
+         sketch_of(s)->note_group(s, {10, 60, 50, 20}, 0x1235);
+       },
+       {{10, 60, 50, 20}, {10, 60, 50, 20}}},
+      {"a group moves: its old and new places",
+       [](SDL_Surface* s) {
+         sketch_of(s)->note_group(s, {10, 60, 50, 20}, 0x1234);
+       },
+       [](SDL_Surface* s) {
+         sketch_of(s)->note_group(s, {12, 60, 50, 20}, 0x1234);
+       },
+       {{10, 60, 50, 20}, {12, 60, 50, 20}}},
+      {"the same group again",
+       [](SDL_Surface* s) {
+         sketch_of(s)->note_group(s, {10, 60, 50, 20}, 0x1234);
+       },
+       [](SDL_Surface* s) {
+         sketch_of(s)->note_group(s, {10, 60, 50, 20}, 0x1234);
+       },
+       {}},
       {"the clear disc of a layer moves: only the disc's places",
        [&](SDL_Surface* s) {
          blend_layer_around(s, {5, 5, 10}, 245, 50, 40, 10);

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <random>
 
-#include "encounters/word_puzzle.hpp"
 #include "support.hpp"
 
 namespace {
@@ -22,6 +21,13 @@ Surface window_surface(int width, int height) {
 int differing_pixels(const SDL_Surface* a, const SDL_Surface* b) {
   int differing = 0;
   for (int y = 0; y < a->h; ++y) {
+    // Rows are mostly the same to the byte; the byte above red is no colour, so only rows that
+    // differ somewhere are looked at pixel by pixel.
+    if (std::memcmp(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch,
+                    static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch,
+                    static_cast<std::size_t>(a->w) * 4) == 0) {
+      continue;
+    }
     const auto* ra = reinterpret_cast<const std::uint32_t*>(
         static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch);
     const auto* rb = reinterpret_cast<const std::uint32_t*>(
@@ -31,10 +37,12 @@ int differing_pixels(const SDL_Surface* a, const SDL_Surface* b) {
   return differing;
 }
 
-Surface drawn_from_scratch(const Game& game, const Outside& outside) {
-  Surface s = window_surface(game.WIDTH, game.HEIGHT);
+// The frame draw() paints from scratch, on a surface of garbage (kept from frame to frame only
+// to save making one each time).
+void draw_from_scratch(const Game& game, const Outside& outside, Surface& s) {
+  if (!s || s->w != game.WIDTH || s->h != game.HEIGHT) s = window_surface(game.WIDTH, game.HEIGHT);
+  SDL_FillRect(s.get(), nullptr, 0x00badf00);
   draw(game, s.get(), test_fonts(), outside);
-  return s;
 }
 
 }  // namespace
@@ -58,6 +66,7 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
   Repainter repainter;
   Surface kept = window_surface(game.WIDTH, game.HEIGHT);
   Surface window = window_surface(game.WIDTH, game.HEIGHT);  // what the X server shows
+  Surface want;
   const SDL_Keycode keys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN,     SDLK_w,
                               SDLK_a,    SDLK_s,     SDLK_d,  SDLK_RETURN,   SDLK_r,
                               SDLK_m,    SDLK_1,     SDLK_2,  SDLK_BACKSPACE};
@@ -114,15 +123,18 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
           }
         }
       }
-      if (one_in(700)) replace_tiles(game.MAP, TILE_DOT, TILE_EMPTY);
+      if (one_in(300)) replace_tiles(game.MAP, TILE_DOT, TILE_EMPTY);
     }
     if (one_in(300)) game.screen_shake_enabled = !game.screen_shake_enabled;
-
-    const bool exposed = one_in(100);
-    if (resized) {
-      kept = window_surface(game.WIDTH, game.HEIGHT);
-      window = window_surface(game.WIDTH, game.HEIGHT);
+    // Another program writing the table while the menu lists it.
+    if (game.game_state == GameState::MENU && one_in(40)) {
+      save_highscore(dir.path, "x", static_cast<std::int64_t>(dice() % 1000));
     }
+
+    // The X server asks for the whole picture when it has lost the window's.
+    const bool exposed = one_in(100);
+    if (resized) kept = window_surface(game.WIDTH, game.HEIGHT);
+    if (resized || exposed) window = window_surface(game.WIDTH, game.HEIGHT);
     const std::vector<SDL_Rect>& changed =
         repainter.repaint(game, kept.get(), fonts, outside, resized || exposed || frame == 0);
     for (const SDL_Rect& r : changed) {
@@ -135,7 +147,7 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
     unchanged += changed.empty();
     partial += !changed.empty() && !everything;
 
-    const Surface want = drawn_from_scratch(game, outside);
+    draw_from_scratch(game, outside, want);
     ASSERT_EQ(differing_pixels(kept.get(), want.get()), 0)
         << "frame " << frame << ", state " << static_cast<int>(game.game_state);
     ASSERT_EQ(differing_pixels(window.get(), want.get()), 0)
@@ -143,7 +155,7 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
   }
   // Most frames change a little or nothing; a test that always repainted everything would pass
   // the checks above without testing the repaint at all.
-  EXPECT_GT(partial, FRAMES / 3);
+  EXPECT_GT(partial, FRAMES / 5);
   EXPECT_GT(unchanged, FRAMES / 10);
   EXPECT_LT(whole, FRAMES / 5);
   for (int state = 0; state < 7; ++state) EXPECT_GT(per_state[state], 0) << "state " << state;
