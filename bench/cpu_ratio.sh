@@ -30,18 +30,6 @@ STEER_PID=""
 trap 'stop_steering; [ -n "$FLOOR_PID" ] && kill "$FLOOR_PID" 2>/dev/null; cleanup' EXIT
 unset SDL_AUDIODRIVER
 
-# The two windows side by side, each up to 1920 by 1080.
-start_wide_xvfb() {
-  Xvfb -displayfd 3 -screen 0 3840x1080x24 -nolisten tcp 3>"$E2E_TMP/display" 2>/dev/null &
-  XVFB_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$E2E_TMP/display" ] && break
-    sleep 0.1
-  done
-  [ -s "$E2E_TMP/display" ] || fail "Xvfb did not start"
-  export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
-}
-
 # CPU nanoseconds of every thread of a process so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
 
@@ -301,7 +289,8 @@ frame_intervals() {
     $(cat "$E2E_TMP/written" 2>/dev/null || echo "no game ended") ms"
 }
 
-start_wide_xvfb
+# The two windows side by side, each up to 1920 by 1080.
+start_xvfb 3840x1080x24
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for size in ${SIZES:-600x720 1920x1080}; do
   w=${size%x*} h=${size#*x}

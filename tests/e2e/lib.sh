@@ -55,9 +55,9 @@ fail() {
   exit 1
 }
 
-# A display of its own: Xvfb picks a free number and writes it to a file.
+# start_xvfb [WxHxDEPTH]: a display of its own; Xvfb picks a free number and writes it to a file.
 start_xvfb() {
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$E2E_TMP/display" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 "${1:-1280x1024x24}" -nolisten tcp 3>"$E2E_TMP/display" 2>/dev/null &
   XVFB_PID=$!
   for _ in $(seq 100); do
     [ -s "$E2E_TMP/display" ] && break
