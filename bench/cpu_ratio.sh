@@ -42,6 +42,9 @@ start_wide_xvfb() {
   export DISPLAY=":$(head -n1 "$E2E_TMP/display")"
 }
 
+# The machine's busy and total CPU time so far, in clock ticks.
+busy_and_total() { head -n1 /proc/stat | awk '{t = 0; for (i = 2; i <= 9; i++) t += $i; print t - $5 - $6, t}'; }
+
 # CPU nanoseconds of every thread of a process so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
 
@@ -266,12 +269,15 @@ puzzle_then_reward() {
   report "reward choice" "$RATIO"
 }
 
-# Present times from the frame-log build over a minute: standing still until the chasers end the
-# game (the table is written, with fsync, in that frame), then a new game, steering.
+# Present times from the frame-log build over a minute of play, from the first frame of play on:
+# standing still until the chasers end the game (the table is written, with fsync, in that
+# frame), then a new game, steering. No screenshots meanwhile: they keep the X server busy.
 frame_intervals() {
   launch "$LOG_GAME" "$1" "$2"
-  local start=$SECONDS
-  start_play || true
+  enter_name
+  xdotool key Return
+  local start=$SECONDS busy_before
+  busy_before=$(busy_and_total)
   for _ in $(seq 500); do
     [ -e "$E2E_TMP/run/highscores.json" ] && break
     sleep 0.1
@@ -280,13 +286,19 @@ frame_intervals() {
   xdotool key r
   enter_name
   steer "${PLAYING_ROUTE[@]}"
-  sleep $((PLAY_SECONDS - (SECONDS - start)))
+  local left=$((PLAY_SECONDS - (SECONDS - start)))
+  [ "$left" -le 0 ] || sleep "$left"
   quit_game
+  # Others' programs on the machine delay the game and the X server alike: how idle it was.
+  local idle
+  idle=$(echo "$busy_before $(busy_and_total)" | awk '{printf "%.0f", 100 - 100 * ($3 - $1) / ($4 - $2)}')
   [ -s "$E2E_TMP/run/frame-times.log" ] || fail "the frame-log build wrote no log"
-    [ -z "${KEEP_SHOTS:-}" ] || cp "$E2E_TMP/run/frame-times.log" "$KEEP_SHOTS/frame-times-$1x$2.log"
-  # Lines: present time in nanoseconds, and 1 for the frame that wrote the table.
-  awk 'NR > 60 {
-         if (prev) { d = ($1 - prev) / 1e6; print d; if ($2 == 1) w = d }
+  [ -z "${KEEP_SHOTS:-}" ] || cp "$E2E_TMP/run/frame-times.log" "$KEEP_SHOTS/frame-times-$1x$2.log"
+  # Lines: present time in nanoseconds, state (2 in play), pixels shown, 1 for the frame that
+  # wrote the table.
+  awk '$2 == 2 && !playing { playing = 1 }
+       playing {
+         if (prev) { d = ($1 - prev) / 1e6; print d; if ($4 == 1) w = d }
          prev = $1
        }
        END { if (w) printf "end-of-game frame %.2f\n", w > "/dev/stderr" }' \
@@ -298,7 +310,7 @@ frame_intervals() {
     NR == int(n * 0.99 + 0.5) {p99 = $1}
     {max = $1}
     END {printf "50th %.2f ms, 99th %.2f ms, worst %.2f ms", p50, p99, max}' "$E2E_TMP/intervals");
-    $(cat "$E2E_TMP/written" 2>/dev/null || echo "no game ended") ms"
+    $(cat "$E2E_TMP/written" 2>/dev/null || echo "no game ended") ms; the machine ${idle}% idle"
 }
 
 start_wide_xvfb

@@ -110,29 +110,37 @@ class FramePacer {
 };
 
 #ifdef GLUTTLE_FRAME_LOG
-// Only in the frame-log build for bench/cpu_ratio.sh: when each frame was presented, and which
-// frame wrote the high-score table, kept in memory and written to frame-times.log in the working
-// directory when the window closes.
+// Only in the frame-log build for bench/cpu_ratio.sh: for each frame, when it was presented (on
+// the monotonic clock), its state, how many pixels it showed anew and whether it wrote the
+// high-score table; kept in memory and written to frame-times.log in the working directory when
+// the window closes.
 class FrameLog {
  public:
   FrameLog() { frames_.reserve(1 << 16); }
   ~FrameLog() {
     std::ofstream out("frame-times.log");
-    for (const Frame& f : frames_) out << f.presented_ns << ' ' << (f.wrote_table ? 1 : 0) << '\n';
+    for (const Frame& f : frames_) {
+      out << f.presented_ns << ' ' << f.state << ' ' << f.shown << ' ' << f.wrote_table << '\n';
+    }
   }
   FrameLog(const FrameLog&) = delete;
   FrameLog& operator=(const FrameLog&) = delete;
 
-  void presented(bool wrote_table) {
+  void presented(const Game& game, const std::vector<SDL_Rect>& shown) {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    frames_.push_back(
-        {std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(), wrote_table});
+    long pixels = 0;
+    for (const SDL_Rect& r : shown) pixels += static_cast<long>(r.w) * r.h;
+    frames_.push_back({std::chrono::duration_cast<std::chrono::nanoseconds>(now).count(),
+                       static_cast<int>(game.game_state), pixels,
+                       game.outcome.result_to_enter ? 1 : 0});
   }
 
  private:
   struct Frame {
     std::int64_t presented_ns;
-    bool wrote_table;
+    int state;
+    long shown;
+    int wrote_table;
   };
   std::vector<Frame> frames_;
 };
@@ -165,10 +173,10 @@ void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
       const std::vector<SDL_Rect>& changed = repainter.repaint(game, screen, fonts, outside, whole);
       shown = changed.empty() || SDL_UpdateWindowSurfaceRects(
                                      window, changed.data(), static_cast<int>(changed.size())) == 0;
-    }
 #ifdef GLUTTLE_FRAME_LOG
-    log.presented(game.outcome.result_to_enter);
+      log.presented(game, changed);
 #endif
+    }
     pacer.wait();
   }
 }
