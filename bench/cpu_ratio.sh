@@ -187,6 +187,12 @@ wait_until() {
   return 1
 }
 
+# sleep_until NANOSECONDS: one sleep until that time of `date +%s%N`.
+sleep_until() {
+  local left=$(($1 - $(date +%s%N)))
+  [ "$left" -le 0 ] || sleep "$(awk -v n="$left" 'BEGIN {printf "%.3f", n / 1e9}')"
+}
+
 # measure STATE SECONDS: the game's CPU time over the floor's in that time; fails when the game
 # is seen out of the state midway or at the end.
 measure() {
@@ -196,7 +202,7 @@ measure() {
     sleep "$(($2 / 2))"
     still "$1" || return 1
   fi
-  while [ $(($(date +%s%N) - t0)) -lt $(($2 * 1000000000)) ]; do sleep 0.05; done
+  sleep_until "$((t0 + $2 * 1000000000))"
   t1=$(date +%s%N) g1=$(cpu_ns "$GAME_PID") f1=$(cpu_ns "$FLOOR_PID")
   still "$1" || return 1
   # Screenshots cost the X server, not either program; both were measured over the same time.
@@ -264,7 +270,7 @@ puzzle_then_reward() {
     shows puzzle || break
     xdotool key BackSpace BackSpace BackSpace BackSpace
   done
-  while [ $(($(date +%s%N) - solved)) -lt 600000000 ]; do sleep 0.02; done
+  sleep_until "$((solved + 600000000))"
   measure reward "$REWARD_SECONDS" || return 1
   report "reward choice" "$RATIO"
 }
@@ -278,9 +284,10 @@ frame_intervals() {
   xdotool key Return
   local start=$SECONDS busy_before
   busy_before=$(busy_and_total)
-  for _ in $(seq 500); do
+  # Seldom: starting a program now and then is enough to delay a frame.
+  for _ in $(seq 50); do
     [ -e "$E2E_TMP/run/highscores.json" ] && break
-    sleep 0.1
+    sleep 1
   done
   sleep 1
   xdotool key r
