@@ -308,7 +308,7 @@ frame_intervals() {
          if (prev) { d = ($1 - prev) / 1e6; print d; if ($4 == 1) w = d }
          prev = $1
        }
-       END { if (w) printf "end-of-game frame %.2f\n", w > "/dev/stderr" }' \
+       END { if (w) printf "end-of-game frame %.2f ms", w > "/dev/stderr" }' \
     "$E2E_TMP/run/frame-times.log" 2>"$E2E_TMP/written" | sort -n >"$E2E_TMP/intervals"
   local n
   n=$(wc -l <"$E2E_TMP/intervals")
@@ -317,7 +317,8 @@ frame_intervals() {
     NR == int(n * 0.99 + 0.5) {p99 = $1}
     {max = $1}
     END {printf "50th %.2f ms, 99th %.2f ms, worst %.2f ms", p50, p99, max}' "$E2E_TMP/intervals");
-    $(cat "$E2E_TMP/written" 2>/dev/null || echo "no game ended") ms; the machine ${idle}% idle"
+    $(if [ -s "$E2E_TMP/written" ]; then cat "$E2E_TMP/written"; else echo "no game ended"; fi);
+    the machine ${idle}% idle"
 }
 
 start_wide_xvfb
