@@ -30,6 +30,9 @@ STEER_PID=""
 trap 'stop_steering; [ -n "$FLOOR_PID" ] && kill "$FLOOR_PID" 2>/dev/null; cleanup' EXIT
 unset SDL_AUDIODRIVER
 
+# The machine's busy and total CPU time so far, in clock ticks.
+busy_and_total() { head -n1 /proc/stat | awk '{t = 0; for (i = 2; i <= 9; i++) t += $i; print t - $5 - $6, t}'; }
+
 # CPU nanoseconds of every thread of a process so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
 
@@ -172,6 +175,12 @@ wait_until() {
   return 1
 }
 
+# sleep_until NANOSECONDS: one sleep until that time of `date +%s%N`.
+sleep_until() {
+  local left=$(($1 - $(date +%s%N)))
+  [ "$left" -le 0 ] || sleep "$(awk -v n="$left" 'BEGIN {printf "%.3f", n / 1e9}')"
+}
+
 # measure STATE SECONDS: the game's CPU time over the floor's in that time; fails when the game
 # is seen out of the state midway or at the end.
 measure() {
@@ -181,7 +190,7 @@ measure() {
     sleep "$(($2 / 2))"
     still "$1" || return 1
   fi
-  while [ $(($(date +%s%N) - t0)) -lt $(($2 * 1000000000)) ]; do sleep 0.05; done
+  sleep_until "$((t0 + $2 * 1000000000))"
   t1=$(date +%s%N) g1=$(cpu_ns "$GAME_PID") f1=$(cpu_ns "$FLOOR_PID")
   still "$1" || return 1
   # Screenshots cost the X server, not either program; both were measured over the same time.
@@ -249,35 +258,45 @@ puzzle_then_reward() {
     shows puzzle || break
     xdotool key BackSpace BackSpace BackSpace BackSpace
   done
-  while [ $(($(date +%s%N) - solved)) -lt 600000000 ]; do sleep 0.02; done
+  sleep_until "$((solved + 600000000))"
   measure reward "$REWARD_SECONDS" || return 1
   report "reward choice" "$RATIO"
 }
 
-# Present times from the frame-log build over a minute: standing still until the chasers end the
-# game (the table is written, with fsync, in that frame), then a new game, steering.
+# Present times from the frame-log build over a minute of play, from the first frame of play on:
+# standing still until the chasers end the game (the table is written, with fsync, in that
+# frame), then a new game, steering. No screenshots meanwhile: they keep the X server busy.
 frame_intervals() {
   launch "$LOG_GAME" "$1" "$2"
-  local start=$SECONDS
-  start_play || true
-  for _ in $(seq 500); do
+  enter_name
+  xdotool key Return
+  local start=$SECONDS busy_before
+  busy_before=$(busy_and_total)
+  # Seldom: starting a program now and then is enough to delay a frame.
+  for _ in $(seq 50); do
     [ -e "$E2E_TMP/run/highscores.json" ] && break
-    sleep 0.1
+    sleep 1
   done
   sleep 1
   xdotool key r
   enter_name
   steer "${PLAYING_ROUTE[@]}"
-  sleep $((PLAY_SECONDS - (SECONDS - start)))
+  local left=$((PLAY_SECONDS - (SECONDS - start)))
+  [ "$left" -le 0 ] || sleep "$left"
   quit_game
+  # Others' programs on the machine delay the game and the X server alike: how idle it was.
+  local idle
+  idle=$(echo "$busy_before $(busy_and_total)" | awk '{printf "%.0f", 100 - 100 * ($3 - $1) / ($4 - $2)}')
   [ -s "$E2E_TMP/run/frame-times.log" ] || fail "the frame-log build wrote no log"
-    [ -z "${KEEP_SHOTS:-}" ] || cp "$E2E_TMP/run/frame-times.log" "$KEEP_SHOTS/frame-times-$1x$2.log"
-  # Lines: present time in nanoseconds, and 1 for the frame that wrote the table.
-  awk 'NR > 60 {
-         if (prev) { d = ($1 - prev) / 1e6; print d; if ($2 == 1) w = d }
+  [ -z "${KEEP_SHOTS:-}" ] || cp "$E2E_TMP/run/frame-times.log" "$KEEP_SHOTS/frame-times-$1x$2.log"
+  # Lines: present time in nanoseconds, state (2 in play), pixels shown, 1 for the frame that
+  # wrote the table.
+  awk '$2 == 2 && !playing { playing = 1 }
+       playing {
+         if (prev) { d = ($1 - prev) / 1e6; print d; if ($4 == 1) w = d }
          prev = $1
        }
-       END { if (w) printf "end-of-game frame %.2f\n", w > "/dev/stderr" }' \
+       END { if (w) printf "end-of-game frame %.2f ms", w > "/dev/stderr" }' \
     "$E2E_TMP/run/frame-times.log" 2>"$E2E_TMP/written" | sort -n >"$E2E_TMP/intervals"
   local n
   n=$(wc -l <"$E2E_TMP/intervals")
@@ -286,7 +305,8 @@ frame_intervals() {
     NR == int(n * 0.99 + 0.5) {p99 = $1}
     {max = $1}
     END {printf "50th %.2f ms, 99th %.2f ms, worst %.2f ms", p50, p99, max}' "$E2E_TMP/intervals");
-    $(cat "$E2E_TMP/written" 2>/dev/null || echo "no game ended") ms"
+    $(if [ -s "$E2E_TMP/written" ]; then cat "$E2E_TMP/written"; else echo "no game ended"; fi);
+    the machine ${idle}% idle"
 }
 
 # The two windows side by side, each up to 1920 by 1080.

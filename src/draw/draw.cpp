@@ -24,10 +24,12 @@ int half_span(int radius, int dy) {
   return half;
 }
 
-// Surfaces whose 32-bit pixels the kit writes itself, row by row with ordinary stores. SDL's fill
-// streams past the cache: right for clearing a whole window, slow for the short rows of a
-// frame's many small shapes.
+// The kit writes shapes itself, row by row with ordinary stores: SDL's fill streams past the
+// cache, which suits clearing a whole window but is slow for the short rows of a frame's many
+// small shapes. Fills at least this large still go to SDL.
 constexpr int LARGE_FILL = 256 * 256;
+
+// Surfaces whose 32-bit pixels the kit may write itself.
 bool writes_directly(const SDL_Surface* surface) {
   return surface->format->BytesPerPixel == 4 && !SDL_MUSTLOCK(surface);
 }

@@ -126,27 +126,37 @@ class FramePacer {
 };
 
 #ifdef GLUTTLE_FRAME_LOG
-// Only in the frame-log build for bench/cpu_ratio.sh: when each frame was presented, and which
-// frame wrote the high-score table, kept in memory and written to frame-times.log in the working
-// directory when the window closes.
+// Only in the frame-log build for bench/cpu_ratio.sh: for each frame, when it was presented (on
+// the monotonic clock), its state, how many pixels it showed anew and whether it wrote the
+// high-score table; kept in memory and written to frame-times.log in the working directory when
+// the window closes.
 class FrameLog {
  public:
   FrameLog() { frames_.reserve(1 << 16); }
   ~FrameLog() {
     std::ofstream out("frame-times.log");
-    for (const auto& [presented_ns, wrote_table] : frames_) {
-      out << presented_ns << ' ' << (wrote_table ? 1 : 0) << '\n';
+    for (const Frame& f : frames_) {
+      out << f.presented_ns << ' ' << f.state << ' ' << f.shown << ' ' << f.wrote_table << '\n';
     }
   }
   FrameLog(const FrameLog&) = delete;
   FrameLog& operator=(const FrameLog&) = delete;
 
-  void presented(std::int64_t now_ns, bool wrote_table) {
-    frames_.push_back({now_ns, wrote_table});
+  void presented(std::int64_t now_ns, const Game& game, const std::vector<SDL_Rect>& shown) {
+    long pixels = 0;
+    for (const SDL_Rect& r : shown) pixels += static_cast<long>(r.w) * r.h;
+    frames_.push_back({now_ns, static_cast<int>(game.game_state), pixels,
+                       game.outcome.result_to_enter ? 1 : 0});
   }
 
  private:
-  std::vector<std::pair<std::int64_t, bool>> frames_;  // when presented, whether it wrote the table
+  struct Frame {
+    std::int64_t presented_ns;
+    int state;
+    long shown;
+    int wrote_table;
+  };
+  std::vector<Frame> frames_;
 };
 #endif
 
@@ -178,10 +188,10 @@ void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
       const std::vector<SDL_Rect>& changed = repainter.repaint(game, screen, fonts, outside, whole);
       shown = changed.empty() || SDL_UpdateWindowSurfaceRects(
                                      window, changed.data(), static_cast<int>(changed.size())) == 0;
-    }
 #ifdef GLUTTLE_FRAME_LOG
-    log.presented(clock.nanoseconds(), game.outcome.result_to_enter);
+      log.presented(clock.nanoseconds(), game, changed);
 #endif
+    }
     pacer.wait();
   }
 }
