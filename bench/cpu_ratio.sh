@@ -2,7 +2,7 @@
 # The game's CPU time over the floor's (a bare loop that only clears and presents its window 60
 # times a second), both running side by side in one Xvfb for the same wall time, in each state
 # a player meets; then the intervals between the frames of a minute of play, from the frame-log
-# build. Only the two programs' own threads are counted (/proc/PID/task/*/schedstat), not the X
+# build, and those of a minute of the floor alone. Only the two programs' own threads are counted (/proc/PID/task/*/schedstat), not the X
 # server's work of showing their pictures.
 #   bench/cpu_ratio.sh [BUILD_DIR]     (default: build; needs its gluttle, bench/ and tests/)
 # The game runs as on a machine without a sound card: silent, with no audio thread.
@@ -36,8 +36,9 @@ busy_and_total() { head -n1 /proc/stat | awk '{t = 0; for (i = 2; i <= 9; i++) t
 # CPU nanoseconds of every thread of a process so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
 
+# start_floor W H [LOG]
 start_floor() {
-  "$FLOOR" "$1" "$2" &
+  "$FLOOR" "$@" &
   FLOOR_PID=$!
   local wid
   wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gluttle floor$' | head -n1) ||
@@ -200,14 +201,20 @@ measure() {
 
 report() { printf '  %-34s %s\n' "$1" "$2"; }
 
+# A try's figures, printed once the whole try has gone cleanly.
+TRY_LINES=""
+keep() { TRY_LINES+=$(report "$1" "$2")$'\n'; }
+
 # attempt NAME FUNCTION W H: up to five tries with a fresh game; an item or a chaser may spoil
 # a try by changing the state.
 attempt() {
   local name=$1 fn=$2 try
   for try in 1 2 3 4 5; do
+    TRY_LINES=""
     launch "$GAME" "$3" "$4"
     if "$fn"; then
       quit_game
+      printf '%s' "$TRY_LINES"
       return 0
     fi
     quit_game
@@ -217,12 +224,12 @@ attempt() {
 
 menu_and_playing() {
   measure menu "$MEASURE_SECONDS" || return 1
-  report menu "$RATIO"
+  keep menu "$RATIO"
   enter_name
   steer "${PLAYING_ROUTE[@]}"
   sleep 1
   measure playing "$MEASURE_SECONDS" || return 1
-  report "playing (steering)" "$RATIO"
+  keep "playing (steering)" "$RATIO"
 }
 
 playing_blind() {
@@ -232,7 +239,7 @@ playing_blind() {
   wait_until blind || { still blind; return 1; }
   sleep 0.5  # the poison's shake
   measure blind "$BLIND_SECONDS" || return 1
-  report "playing while blind (steering)" "$RATIO"
+  keep "playing while blind (steering)" "$RATIO"
 }
 
 puzzle_then_reward() {
@@ -242,7 +249,7 @@ puzzle_then_reward() {
   wait_until puzzle_blind || { still puzzle_blind; return 1; }
   sleep 0.5  # the poison's shake
   measure puzzle_blind "$PUZZLE_SECONDS" || return 1
-  report "word puzzle over the blindness" "$RATIO"
+  keep "word puzzle over the blindness" "$RATIO"
   # A wrong word leaves the puzzle open: try the bank's words in turn. Once solved, play goes on
   # to the left, onto the reward item of (1, 16), a cell away: half a second. The choice closes
   # itself 5 s after it opens, and screenshots of a large window are slow, so it is measured
@@ -260,7 +267,7 @@ puzzle_then_reward() {
   done
   sleep_until "$((solved + 600000000))"
   measure reward "$REWARD_SECONDS" || return 1
-  report "reward choice" "$RATIO"
+  keep "reward choice" "$RATIO"
 }
 
 # Present times from the frame-log build over a minute of play, from the first frame of play on:
@@ -297,16 +304,37 @@ frame_intervals() {
          prev = $1
        }
        END { if (w) printf "end-of-game frame %.2f ms", w > "/dev/stderr" }' \
-    "$E2E_TMP/run/frame-times.log" 2>"$E2E_TMP/written" | sort -n >"$E2E_TMP/intervals"
-  local n
-  n=$(wc -l <"$E2E_TMP/intervals")
-  report "frame intervals ($n frames)" "$(awk -v n="$n" '
-    NR == int(n * 0.50 + 0.5) {p50 = $1}
-    NR == int(n * 0.99 + 0.5) {p99 = $1}
-    {max = $1}
-    END {printf "50th %.2f ms, 99th %.2f ms, worst %.2f ms", p50, p99, max}' "$E2E_TMP/intervals");
+    "$E2E_TMP/run/frame-times.log" 2>"$E2E_TMP/written" >"$E2E_TMP/intervals"
+  report "frame intervals ($(wc -l <"$E2E_TMP/intervals") frames)" "$(percentiles "$E2E_TMP/intervals");
     $(if [ -s "$E2E_TMP/written" ]; then cat "$E2E_TMP/written"; else echo "no game ended"; fi);
     the machine ${idle}% idle"
+}
+
+# The floor's own intervals over the same time, alone: what the machine and the X server allow a
+# loop that does nothing but present.
+floor_intervals() {
+  local busy_before idle
+  busy_before=$(busy_and_total)
+  start_floor "$1" "$2" "$E2E_TMP/floor-times.log"
+  sleep "$PLAY_SECONDS"
+  kill "$FLOOR_PID"
+  wait "$FLOOR_PID" 2>/dev/null || true
+  FLOOR_PID=""
+  idle=$(echo "$busy_before $(busy_and_total)" | awk '{printf "%.0f", 100 - 100 * ($3 - $1) / ($4 - $2)}')
+  [ -s "$E2E_TMP/floor-times.log" ] || fail "the floor wrote no log"
+  [ -z "${KEEP_SHOTS:-}" ] || cp "$E2E_TMP/floor-times.log" "$KEEP_SHOTS/floor-times-$1x$2.log"
+  # The first second is the window appearing.
+  awk 'NR > 60 { if (prev) print ($1 - prev) / 1e6; prev = $1 }' "$E2E_TMP/floor-times.log" \
+    >"$E2E_TMP/intervals"
+  report "the floor's ($(wc -l <"$E2E_TMP/intervals") frames)" "$(percentiles "$E2E_TMP/intervals");
+    the machine ${idle}% idle"
+}
+
+# percentiles FILE: the 50th and 99th percentile and the largest of the intervals in FILE (ms).
+percentiles() {
+  sort -n "$1" | awk '{v[NR] = $1}
+    END {printf "50th %.2f ms, 99th %.2f ms, worst %.2f ms", v[int(NR * 0.50 + 0.5)],
+         v[int(NR * 0.99 + 0.5)], v[NR]}'
 }
 
 # The two windows side by side, each up to 1920 by 1080.
@@ -324,4 +352,5 @@ for size in ${SIZES:-600x720 1920x1080}; do
   wait "$FLOOR_PID" 2>/dev/null || true
   FLOOR_PID=""
   frame_intervals "$w" "$h"
+  floor_intervals "$w" "$h"
 done

@@ -1,25 +1,50 @@
-// The floor the game's CPU use is measured against: a bare SDL loop that opens a window the way
-// the game does, clears it, presents it and waits for the next sixtieth of a second, nothing more.
-//   gluttle_floor [WIDTH HEIGHT]
+// The floor the game is measured against: a bare SDL loop that opens a window the way the game
+// does, clears it, presents it and waits for the next sixtieth of a second, paced as the game's
+// frames are, nothing more. With LOG it writes when each frame was presented (nanoseconds, one
+// per line) to that file when it is closed, so that its frame intervals can be set beside the
+// game's.
+//   gluttle_floor [WIDTH HEIGHT [LOG]]
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::int64_t nanoseconds_since(Uint64 origin) {
+  const Uint64 ticks = SDL_GetPerformanceCounter() - origin;
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  return static_cast<std::int64_t>(ticks / frequency * 1'000'000'000 +
+                                   ticks % frequency * 1'000'000'000 / frequency);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   const int width = argc > 2 ? std::atoi(argv[1]) : 600;
   const int height = argc > 2 ? std::atoi(argv[2]) : 720;
+  const char* log_path = argc > 3 ? argv[3] : nullptr;
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("Gluttle floor", SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, width, height, 0);
   if (window == nullptr) return 1;
-  const std::uint64_t origin = SDL_GetTicks64();
-  for (std::uint64_t frame = 1;; ++frame) {
+  std::vector<std::int64_t> presented;
+  presented.reserve(1 << 16);
+  const Uint64 origin = SDL_GetPerformanceCounter();
+  for (std::int64_t frame = 1;; ++frame) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       if (event.type == SDL_QUIT) {
+        if (log_path != nullptr) {
+          std::ofstream log(log_path);
+          for (const std::int64_t t : presented) log << t << '\n';
+        }
         SDL_Quit();
         return 0;
       }
@@ -27,9 +52,10 @@ int main(int argc, char** argv) {
     if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
       SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 10, 10, 15));
       SDL_UpdateWindowSurface(window);
+      if (log_path != nullptr) presented.push_back(nanoseconds_since(origin));
     }
-    const std::uint64_t deadline = origin + frame * 1000 / 60;
-    const std::uint64_t now = SDL_GetTicks64();
-    if (now < deadline) SDL_Delay(static_cast<Uint32>(deadline - now));
+    const std::int64_t deadline = frame * 1'000'000'000 / 60;
+    const std::int64_t now = nanoseconds_since(origin);
+    if (now < deadline) std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
   }
 }

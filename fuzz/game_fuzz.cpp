@@ -1,7 +1,7 @@
 // The whole game from any bytes: frames with any key codes and any typed text, valid UTF-8 or
 // not, window sizes from nothing to 5000 by 5000, clock steps from 0 to minutes and window
-// closes, run through update and draw as the game's loop runs them, from start-up through whole
-// games, with the play checks after every frame.
+// closes, run through update and the repaint as the game's loop runs them, from start-up through
+// whole games, with the play checks after every frame.
 //
 // The bytes: a seed (4) and a start-up time in ms (2), then operations, one byte each (taken
 // modulo their count) followed by their own bytes; reading past the end gives zeros.

@@ -28,6 +28,7 @@
 #include "play_checks.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
+#include "shell/repaint.hpp"
 
 // A folder for the table, removed at the end of the program. Every entered result is synced to
 // disk, so it goes in memory when it can: TMPDIR when set (scripts/fuzz points it there), else
@@ -76,11 +77,13 @@ inline Fonts open_fonts() {
 // the window has no area, when the frame is not drawn; it is kept while the size stays.
 class WindowSurface {
  public:
-  SDL_Surface* for_size(int width, int height) {
+  // `fresh` is set when the surface is new and holds no picture yet.
+  SDL_Surface* for_size(int width, int height, bool& fresh) {
     if (width <= 0 || height <= 0) return nullptr;
     if (!surface_ || surface_->w != width || surface_->h != height) {
       surface_.reset();  // never two of the largest at once
       surface_ = make_surface(width, height);
+      fresh = true;
     }
     return surface_.get();
   }
@@ -204,8 +207,8 @@ struct RawEvents {
   }
 };
 
-// The game as its own loop runs it: the frame's events, update, then draw onto the window's
-// surface when there is one; the checks follow every frame. Closing the window ends the process,
+// The game as its own loop runs it: the frame's events, update, then the repaint of what changed
+// on the window's surface when there is one (all of it after a window event or on a new surface); the checks follow every frame. Closing the window ends the process,
 // and the next launch starts afresh, on the table the last one left.
 class Session {
  public:
@@ -252,12 +255,16 @@ class Session {
       if (e.kind == Event::Kind::RESIZE) {
         width_ = e.width;
         height_ = e.height;
+        whole_ = true;
       }
     }
     const bool painted = paint == Paint::EVERY_FRAME || !events.empty() ||
                          game_.game_state != state_before || frames_ % PAINT_SAMPLE == 0;
-    SDL_Surface* screen = surface_.for_size(width_, height_);
-    if (screen != nullptr && painted) draw(game_, screen, fonts_, outside_);
+    SDL_Surface* screen = surface_.for_size(width_, height_, whole_);
+    if (screen != nullptr && painted) {
+      repainter_.repaint(game_, screen, fonts_, outside_, whole_);
+      whole_ = false;
+    }
     if (std::int64_t{width_} * height_ > LARGEST_KEPT_AREA) {
       raw.resize(kept_width_, kept_height_);
     } else {
@@ -273,6 +280,8 @@ class Session {
     now_ = start_time_;  // a new process, a new clock
     game_ = make_game(seed_ + static_cast<std::uint64_t>(launches_), now_);
     checks_.relaunched(game_);
+    repainter_ = Repainter{};
+    whole_ = true;
     width_ = kept_width_ = START_WIDTH;
     height_ = kept_height_ = START_HEIGHT;
   }
@@ -285,6 +294,8 @@ class Session {
   Game game_;
   FrameChecks checks_;
   WindowSurface surface_;
+  Repainter repainter_;
+  bool whole_ = true;  // the next repaint paints everything
   int width_ = START_WIDTH;
   int height_ = START_HEIGHT;
   int kept_width_ = START_WIDTH;
