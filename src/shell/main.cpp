@@ -7,10 +7,13 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #ifdef GLUTTLE_FRAME_LOG
+#include <array>
 #include <fstream>
+#include <numeric>
 #endif
 #include <memory>
 #include <random>
@@ -135,28 +138,24 @@ class FrameLog {
   FrameLog() { frames_.reserve(1 << 16); }
   ~FrameLog() {
     std::ofstream out("frame-times.log");
-    for (const Frame& f : frames_) {
-      out << f.presented_ns << ' ' << f.state << ' ' << f.shown << ' ' << f.wrote_table << '\n';
+    for (const auto& [presented_ns, state, shown, wrote_table] : frames_) {
+      out << presented_ns << ' ' << state << ' ' << shown << ' ' << wrote_table << '\n';
     }
   }
   FrameLog(const FrameLog&) = delete;
   FrameLog& operator=(const FrameLog&) = delete;
 
   void presented(std::int64_t now_ns, const Game& game, const std::vector<SDL_Rect>& shown) {
-    long pixels = 0;
-    for (const SDL_Rect& r : shown) pixels += static_cast<long>(r.w) * r.h;
-    frames_.push_back({now_ns, static_cast<int>(game.game_state), pixels,
+    const std::int64_t pixels = std::accumulate(
+        shown.begin(), shown.end(), std::int64_t{0},
+        [](std::int64_t sum, const SDL_Rect& r) { return sum + std::int64_t{r.w} * r.h; });
+    frames_.push_back({now_ns, static_cast<std::int64_t>(game.game_state), pixels,
                        game.outcome.result_to_enter ? 1 : 0});
   }
 
  private:
-  struct Frame {
-    std::int64_t presented_ns;
-    int state;
-    long shown;
-    int wrote_table;
-  };
-  std::vector<Frame> frames_;
+  // When presented, the state, how many pixels were shown anew, whether it wrote the table.
+  std::vector<std::array<std::int64_t, 4>> frames_;
 };
 #endif
 
