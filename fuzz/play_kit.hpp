@@ -208,8 +208,9 @@ struct RawEvents {
 };
 
 // The game as its own loop runs it: the frame's events, update, then the repaint of what changed
-// on the window's surface when there is one (all of it after a window event or on a new surface); the checks follow every frame. Closing the window ends the process,
-// and the next launch starts afresh, on the table the last one left.
+// on the window's surface when there is one (all of it after a resize or on a new surface); the
+// checks follow every frame. Closing the window ends the process, and the next launch starts
+// afresh, on the table the last one left.
 class Session {
  public:
   // A window larger than this (100 MB at 5000 by 5000) is shown for one frame only: the next
