@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -391,10 +393,16 @@ int replace_file(const fs::path& dir, int folder, const std::string& bytes) {
   return 0;
 }
 
-// Also called after an exception, so it builds no path: that could throw again.
+// Names the folder in full, since the game is given its working folder as "." and a player must
+// be able to tell which table it was. Also called after an exception, so it allocates nothing:
+// that could throw again.
 void report_not_stored(const fs::path& dir, const char* reason) {
-  std::fprintf(stderr, "gluttle: could not store the high score in %s%s%s: %s\n", dir.c_str(),
-               dir.empty() ? "" : "/", SCORE_FILE, reason);
+  std::array<char, PATH_MAX> full{};
+  const char* folder = ::realpath(dir.empty() ? "." : dir.c_str(), full.data()) != nullptr
+                           ? full.data()
+                           : dir.c_str();
+  std::fprintf(stderr, "gluttle: could not store the high score in %s%s%s: %s\n", folder,
+               *folder == '\0' || std::strcmp(folder, "/") == 0 ? "" : "/", SCORE_FILE, reason);
 }
 
 }  // namespace

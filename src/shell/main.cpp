@@ -29,6 +29,7 @@
 #include "shell/frame.hpp"
 #include "shell/icon.hpp"
 #include "shell/repaint.hpp"
+#include "shell/video.hpp"
 #include "sound/sound.hpp"
 
 namespace {
@@ -67,6 +68,13 @@ bool no_real_display() {
   if (driver == nullptr) return true;
   const bool invisible = std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0;
   return invisible && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
+}
+
+bool has_area(SDL_Window* window) {
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  return width > 0 && height > 0;
 }
 
 std::vector<SDL_Event> poll_events() {
@@ -174,6 +182,7 @@ void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
   // The window shows what the last frame painted; each frame paints and shows only what changed.
   Repainter repainter;
   bool shown = false;
+  bool told_no_surface = false;
   for (;;) {
     const std::vector<SDL_Event> raw = poll_events();
     const bool whole = !shown || window_changed(raw);
@@ -190,6 +199,13 @@ void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
 #ifdef GLUTTLE_FRAME_LOG
       log.presented(clock.nanoseconds(), game, changed);
 #endif
+    } else if (!told_no_surface && has_area(window)) {
+      // Worth a line: a window that never gets a surface is never shown. A later resize may
+      // bring one, so the frames go on.
+      const char* why = SDL_GetError();
+      std::fprintf(stderr, "gluttle: the %s video driver gives the window no surface: %s\n",
+                   SDL_GetCurrentVideoDriver(), *why != '\0' ? why : "SDL gives no reason");
+      told_no_surface = true;
     }
     pacer.wait();
   }
@@ -198,15 +214,15 @@ void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
 }  // namespace
 
 int main() {
-  // The window surface is shown through plain shared memory; SDL would otherwise move it onto
-  // a (software) OpenGL context where that costs far more CPU per frame.
-  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     return fail(std::string("cannot start SDL: ") + SDL_GetError());
   }
   const Session sdl(SDL_Quit);
   if (no_real_display()) return fail("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
+  // Read when the window's surface is first made, so it is set before that.
+  if (const char* hint = framebuffer_acceleration_for(SDL_GetCurrentVideoDriver())) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, hint);
+  }
   if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   const Session ttf(TTF_Quit);
   // Without an audio output the game is simply silent.

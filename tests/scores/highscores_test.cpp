@@ -442,6 +442,21 @@ INSTANTIATE_TEST_SUITE_P(
                             EACCES, false}),
     label_of<FailRow>);
 
+// The game hands in its working folder as "."; the line names the table in full all the same.
+TEST_F(ScoreFolder, FailedSaveNamesTheTableInFull) {
+  fs::create_directory(file());
+  write_bytes(file() / "kept", "kept");  // not empty, so that even root cannot rename over it
+  const fs::path was = fs::current_path();
+  fs::current_path(dir);
+  testing::internal::CaptureStderr();
+  const bool saved = save_highscore(".", "ace", 100);
+  const std::string message = testing::internal::GetCapturedStderr();
+  fs::current_path(was);
+  EXPECT_FALSE(saved);
+  const std::string full = (fs::canonical(dir) / SCORE_FILE).string() + ": ";
+  EXPECT_NE(message.find(" in " + full), std::string::npos) << message;
+}
+
 // Pieces of names across scripts and the characters JSON must escape, one code point each.
 const std::vector<std::string> NAME_PIECES = {
     "a",
