@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# The game's CPU time over the floor's (a bare loop that only clears and presents its window 60
-# times a second), both running side by side in one Xvfb for the same wall time, in each state
-# a player meets; then the intervals between the frames of a minute of play, from the frame-log
-# build, and those of a minute of the floor alone. Only the two programs' own threads are counted (/proc/PID/task/*/schedstat), not the X
-# server's work of showing their pictures.
+# The game's CPU time over that of each of two programs it is measured against, all three
+# running side by side in one Xvfb for the same wall time, in each state a player meets: the
+# floor (bench/floor.cpp, a bare loop that only clears and presents its window 60 times a second)
+# and the squares (bench/squares.cpp, five squares moving across a window, each frame showing
+# only where they were and where they are). Then the intervals between the frames of a minute of
+# play, from the frame-log build, and those of a minute of each of the two alone. Only the
+# programs' own threads are counted (/proc/PID/task/*/schedstat), not the X server's work of
+# showing their pictures.
 #   bench/cpu_ratio.sh [BUILD_DIR]     (default: build; needs its gluttle, bench/ and tests/)
 # The game runs as on a machine without a sound card: silent, with no audio thread.
 # SIZES="600x720" measures one window size only; KEEP_SHOTS=DIR keeps the screenshot of each
@@ -13,9 +16,9 @@ source "$(dirname "$0")/../tests/e2e/lib.sh"
 BUILD=$(realpath "${1:-build}")
 GAME=$BUILD/gluttle
 LOG_GAME=$BUILD/bench/gluttle_frame_log
-FLOOR=$BUILD/bench/gluttle_floor
 CLOSE_WINDOW=$BUILD/tests/close_window
-for f in "$GAME" "$LOG_GAME" "$FLOOR" "$CLOSE_WINDOW"; do
+for f in "$GAME" "$LOG_GAME" "$BUILD/bench/gluttle_floor" "$BUILD/bench/gluttle_squares" \
+  "$CLOSE_WINDOW"; do
   [ -x "$f" ] || fail "$f is missing: build the game, the tests and the benchmarks first"
 done
 
@@ -26,8 +29,9 @@ REWARD_SECONDS=3    # the reward choice closes itself after 5 s
 PLAY_SECONDS=60     # of play, for the frame intervals
 
 FLOOR_PID=""
+SQUARES_PID=""
 STEER_PID=""
-trap 'stop_steering; [ -n "$FLOOR_PID" ] && kill "$FLOOR_PID" 2>/dev/null; cleanup' EXIT
+trap 'stop_steering; stop_reference FLOOR_PID; stop_reference SQUARES_PID; cleanup' EXIT
 unset SDL_AUDIODRIVER
 
 # The machine's busy and total CPU time so far, in clock ticks.
@@ -36,14 +40,24 @@ busy_and_total() { head -n1 /proc/stat | awk '{t = 0; for (i = 2; i <= 9; i++) t
 # CPU nanoseconds of every thread of a process so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
 
-# start_floor W H [LOG]
-start_floor() {
-  "$FLOOR" "$@" &
-  FLOOR_PID=$!
-  local wid
-  wid=$(timeout 20 xdotool search --sync --onlyvisible --name '^Gluttle floor$' | head -n1) ||
-    fail "the floor's window did not appear"
-  xdotool windowmove "$wid" 1920 0
+# start_reference NAME X W H [LOG]: bench/NAME.cpp's program, its window ("Gluttle NAME") W by H
+# at X, 0 beside the game's; its process id in FLOOR_PID or SQUARES_PID.
+start_reference() {
+  local name=$1 x=$2 wid
+  shift 2
+  "$BUILD/bench/gluttle_$name" "$@" &
+  declare -g "${name^^}_PID=$!"
+  wid=$(timeout 20 xdotool search --sync --onlyvisible --name "^Gluttle $name\$" | head -n1) ||
+    fail "the $name window did not appear"
+  xdotool windowmove "$wid" "$x" 0
+}
+
+# stop_reference FLOOR_PID|SQUARES_PID: ends that program, if it runs, and forgets its id.
+stop_reference() {
+  [ -n "${!1}" ] || return 0
+  kill "${!1}" 2>/dev/null || true
+  wait "${!1}" 2>/dev/null || true
+  declare -g "$1="
 }
 
 # launch BINARY W H: the game in a fresh scratch directory, its window at the left, sized W by H,
@@ -182,21 +196,22 @@ sleep_until() {
   [ "$left" -le 0 ] || sleep "$(awk -v n="$left" 'BEGIN {printf "%.3f", n / 1e9}')"
 }
 
-# measure STATE SECONDS: the game's CPU time over the floor's in that time; fails when the game
-# is seen out of the state midway or at the end.
+# measure STATE SECONDS: the game's CPU time over the floor's and over the squares' in that
+# time; fails when the game is seen out of the state midway or at the end.
 measure() {
-  local g0 f0 g1 f1 t0 t1 elapsed
-  t0=$(date +%s%N) g0=$(cpu_ns "$GAME_PID") f0=$(cpu_ns "$FLOOR_PID")
+  local g0 f0 s0 g1 f1 s1 t0 t1
+  t0=$(date +%s%N) g0=$(cpu_ns "$GAME_PID") f0=$(cpu_ns "$FLOOR_PID") s0=$(cpu_ns "$SQUARES_PID")
   if [ "$2" -ge 6 ]; then
     sleep "$(($2 / 2))"
     still "$1" || return 1
   fi
   sleep_until "$((t0 + $2 * 1000000000))"
-  t1=$(date +%s%N) g1=$(cpu_ns "$GAME_PID") f1=$(cpu_ns "$FLOOR_PID")
+  t1=$(date +%s%N) g1=$(cpu_ns "$GAME_PID") f1=$(cpu_ns "$FLOOR_PID") s1=$(cpu_ns "$SQUARES_PID")
   still "$1" || return 1
-  # Screenshots cost the X server, not either program; both were measured over the same time.
-  RATIO=$(awk -v g=$((g1 - g0)) -v f=$((f1 - f0)) -v t=$((t1 - t0)) \
-    'BEGIN {printf "%.2f  (game %.1f%%, floor %.1f%% of a core)", g / f, 100 * g / t, 100 * f / t}')
+  # Screenshots cost the X server, not the programs; all three were measured over the same time.
+  RATIO=$(awk -v g=$((g1 - g0)) -v f=$((f1 - f0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) \
+    'BEGIN {printf "%6.2f %8.2f   %6.1f%% %6.1f%% %7.1f%%", g / f, g / s, 100 * g / t,
+            100 * f / t, 100 * s / t}')
 }
 
 report() { printf '  %-34s %s\n' "$1" "$2"; }
@@ -310,23 +325,24 @@ frame_intervals() {
     the machine ${idle}% idle"
 }
 
-# The floor's own intervals over the same time, alone: what the machine and the X server allow a
-# loop that does nothing but present.
-floor_intervals() {
-  local busy_before idle
+# reference_intervals NAME W H: the floor's or the squares' own intervals over the same time,
+# alone: what the machine and the X server allow a loop that does nothing but present, or that
+# presents a few small rectangles as the game does.
+reference_intervals() {
+  local name=$1 busy_before idle pid_var whose
+  pid_var=${name^^}_PID whose="the $name's"
+  [ "$name" != squares ] || whose="the squares'"
   busy_before=$(busy_and_total)
-  start_floor "$1" "$2" "$E2E_TMP/floor-times.log"
+  start_reference "$name" 1920 "$2" "$3" "$E2E_TMP/$name-times.log"
   sleep "$PLAY_SECONDS"
-  kill "$FLOOR_PID"
-  wait "$FLOOR_PID" 2>/dev/null || true
-  FLOOR_PID=""
+  stop_reference "$pid_var"
   idle=$(echo "$busy_before $(busy_and_total)" | awk '{printf "%.0f", 100 - 100 * ($3 - $1) / ($4 - $2)}')
-  [ -s "$E2E_TMP/floor-times.log" ] || fail "the floor wrote no log"
-  [ -z "${KEEP_SHOTS:-}" ] || cp "$E2E_TMP/floor-times.log" "$KEEP_SHOTS/floor-times-$1x$2.log"
+  [ -s "$E2E_TMP/$name-times.log" ] || fail "the $name program wrote no log"
+  [ -z "${KEEP_SHOTS:-}" ] || cp "$E2E_TMP/$name-times.log" "$KEEP_SHOTS/$name-times-$2x$3.log"
   # The first second is the window appearing.
-  awk 'NR > 60 { if (prev) print ($1 - prev) / 1e6; prev = $1 }' "$E2E_TMP/floor-times.log" \
+  awk 'NR > 60 { if (prev) print ($1 - prev) / 1e6; prev = $1 }' "$E2E_TMP/$name-times.log" \
     >"$E2E_TMP/intervals"
-  report "the floor's ($(wc -l <"$E2E_TMP/intervals") frames)" "$(percentiles "$E2E_TMP/intervals");
+  report "$whose ($(wc -l <"$E2E_TMP/intervals") frames)" "$(percentiles "$E2E_TMP/intervals");
     the machine ${idle}% idle"
 }
 
@@ -337,20 +353,22 @@ percentiles() {
          v[int(NR * 0.99 + 0.5)], v[NR]}'
 }
 
-# The two windows side by side, each up to 1920 by 1080.
-start_xvfb 3840x1080x24
+# The three windows side by side, each up to 1920 by 1080: the game's, the floor's, the squares'.
+start_xvfb 5760x1080x24
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for size in ${SIZES:-600x720 1920x1080}; do
   w=${size%x*} h=${size#*x}
-  echo "$size: game CPU time / floor CPU time"
-  start_floor "$w" "$h"
+  echo "$size: the game's CPU time over the floor's and over the squares'"
+  report "" "$(printf '%6s %8s   %7s %7s %8s' /floor /squares game floor squares) (% of a core)"
+  start_reference floor 1920 "$w" "$h"
+  start_reference squares 3840 "$w" "$h"
   attempt menu menu_and_playing "$w" "$h"
   attempt "playing while blind" playing_blind "$w" "$h"
   attempt "word puzzle, reward choice" puzzle_then_reward "$w" "$h"
-  # The frames' pace is the game's own: the floor does not run meanwhile.
-  kill "$FLOOR_PID"
-  wait "$FLOOR_PID" 2>/dev/null || true
-  FLOOR_PID=""
+  # The frames' pace is the game's own: neither of the others runs meanwhile.
+  stop_reference FLOOR_PID
+  stop_reference SQUARES_PID
   frame_intervals "$w" "$h"
-  floor_intervals "$w" "$h"
+  reference_intervals floor "$w" "$h"
+  reference_intervals squares "$w" "$h"
 done

@@ -14,16 +14,7 @@
 #include <thread>
 #include <vector>
 
-namespace {
-
-std::int64_t nanoseconds_since(Uint64 origin) {
-  const Uint64 ticks = SDL_GetPerformanceCounter() - origin;
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  return static_cast<std::int64_t>(ticks / frequency * 1'000'000'000 +
-                                   ticks % frequency * 1'000'000'000 / frequency);
-}
-
-}  // namespace
+#include "pacing.hpp"
 
 int main(int argc, char** argv) {
   const int width = argc > 2 ? std::atoi(argv[1]) : 600;

@@ -1,6 +1,7 @@
-// The cost of one frame in each state, at the start size and in a 1920 by 1080 window: update
-// and draw() from scratch, and update and the repaint of only what changed, which is what the
-// game does. The window surface is replaced by an offscreen one of the same format.
+// The cost of one frame in each state, at the start size and in a 1920 by 1080 window: update,
+// then the picture recorded and executed from scratch ("draw"); and the game's own frame, which
+// runs the same update and record, then executes only what changed ("repaint"), through the
+// game's loop on an offscreen screen.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -10,17 +11,39 @@
 #include <fstream>
 #include <string>
 
+#include "draw/draw.hpp"
 #include "draw/surface.hpp"
 #include "game/game.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
-#include "shell/repaint.hpp"
+#include "shell/loop.hpp"
 #include "sound/sound.hpp"
 
 namespace {
 
 Event key(SDL_Keycode code, std::string text = "") {
   return {Event::Kind::KEY, 0, 0, {code, std::move(text)}};
+}
+
+// The window's surface, in its format under X11. Presenting is the X server's work, which the
+// CPU script measures with the window; here it costs nothing.
+class BenchScreen final : public Screen {
+ public:
+  BenchScreen(int width, int height)
+      : surface_(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888)) {}
+  SDL_Surface* surface() override { return surface_.get(); }
+  bool present(const std::vector<SDL_Rect>&) override { return true; }
+
+ private:
+  Surface surface_;
+};
+
+SDL_Event key_down(SDL_Keycode code) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.state = SDL_PRESSED;
+  e.key.keysym.sym = code;
+  return e;
 }
 
 Fonts& bench_fonts() {
@@ -94,20 +117,29 @@ void frame(benchmark::State& state, Scenario scenario) {
   // The window surface's format under X11.
   Surface screen(SDL_CreateRGBSurfaceWithFormat(0, scenario.width, scenario.height, 32,
                                                 SDL_PIXELFORMAT_RGB888));
-  Repainter repainter;
+  Picture picture;
+  BenchScreen window(scenario.width, scenario.height);
+  Loop loop(game, fonts, outside, window);
   const SDL_Keycode turns[] = {SDLK_LEFT, SDLK_UP, SDLK_RIGHT, SDLK_DOWN};
   int n = 0;
   for (auto _ : state) {
-    std::vector<Event> events;
     // Steer now and then so the avatar keeps moving through the maze.
-    if (++n % 60 == 0) events.push_back(key(turns[(n / 60) % 4]));
-    update(game, now += 16, events, outside);
+    const bool steer = ++n % 60 == 0;
+    const SDL_Keycode turn = turns[(n / 60) % 4];
     if (scenario.repaint) {
-      benchmark::DoNotOptimize(repainter.repaint(game, screen.get(), fonts, outside, false));
+      std::vector<SDL_Event> raw;
+      if (steer) raw.push_back(key_down(turn));
+      loop.frame(now += 16, raw);
+      benchmark::DoNotOptimize(loop.shown());
     } else {
-      draw(game, screen.get(), fonts, outside);
+      std::vector<Event> events;
+      if (steer) events.push_back(key(turn));
+      update(game, now += 16, events, outside);
+      Canvas canvas(picture, screen->w, screen->h);
+      draw(game, canvas, fonts, table_shown(game, outside));
+      execute(picture, screen.get(), fonts);
+      benchmark::DoNotOptimize(screen->pixels);
     }
-    benchmark::DoNotOptimize(screen->pixels);
     // A game that ends, or an encounter that closes, is not what this measures: start the
     // state again, off the clock.
     if (game.game_state != scenario.state) {

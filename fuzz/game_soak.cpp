@@ -2,8 +2,9 @@
 // fixed seed goes through the menu, types names of every kind, steers (at random, or after the
 // food), answers some puzzles and lets others run out, takes rewards, loses and wins, while the
 // window is resized (to nothing and to 5000 by 5000 now and then), the clock stalls and the
-// window is closed and the game started again. The play checks run after every frame; the run
-// fails on the first broken one, and when it no longer reaches every part of a game.
+// window is closed and the game started again. The play checks run after every frame, and the
+// kept picture is compared with the picture executed from scratch every CHECK_EVERY frames; the
+// run fails on the first broken one, and when it no longer reaches every part of a game.
 
 #include <SDL2/SDL.h>
 
@@ -274,6 +275,11 @@ struct Tally {
 
 }  // namespace
 
+// Executing a whole picture from scratch costs several frames' repaints: often enough to meet
+// every state many times over, and prime, so that the checked frames do not fall in step with
+// anything the player does periodically.
+constexpr long CHECK_EVERY = 61;
+
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: game_soak FRAMES [SEED]\n");
@@ -286,7 +292,7 @@ int main(int argc, char** argv) {
   const Sound silent = make_sound(false);
   const Outside outside{silent, folder.path};
   Fonts fonts = open_fonts();
-  Session session(outside, fonts, seed, 250);
+  Session session(outside, fonts, seed, 250, CHECK_EVERY);
   Dice dice(seed);
   Player player(dice);
   RawEvents raw;
@@ -322,15 +328,16 @@ int main(int argc, char** argv) {
                              {"a reward life", tally.lives_taken},
                              {"a reward running out", tally.rewards_timed_out},
                              {"a blindness", tally.blindnesses},
-                             {"a resize", tally.resizes}};
+                             {"a resize", tally.resizes},
+                             {"a checked picture", session.pictures_checked()}};
   std::printf(
       "game_soak: %ld frames in %.1f s, seed %llu: %ld games (%ld won, %ld lost), %d launches; "
       "puzzles %ld answered, %ld timed out; rewards %ld points, %ld lives, %ld timed out; "
-      "%ld blindnesses, %ld resizes, at most %d lives\n",
+      "%ld blindnesses, %ld resizes, at most %d lives; %ld pictures checked\n",
       session.frames(), seconds, static_cast<unsigned long long>(seed), tally.games,
       tally.victories, tally.defeats, session.launches() + 1, tally.puzzles_answered,
       tally.puzzles_timed_out, tally.points_taken, tally.lives_taken, tally.rewards_timed_out,
-      tally.blindnesses, tally.resizes, tally.most_lives);
+      tally.blindnesses, tally.resizes, tally.most_lives, session.pictures_checked());
   // A soak that no longer reaches every part of a game checks less than it claims.
   int missing = 0;
   for (const Reached& r : reached) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the whole-game fuzzer and the soak put around the game: a folder for the high-score
-// table, the fonts, a window surface that follows the window's size, and a player who goes for
-// the food.
+// table, the fonts, the game's own loop on an offscreen screen, a check of the kept picture
+// against the picture executed from scratch, and a player who goes for the food.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -14,12 +14,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "draw/draw.hpp"
 #include "draw/surface.hpp"
 #include "draw/text.hpp"
 #include "game/game.hpp"
@@ -28,7 +31,7 @@
 #include "play_checks.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
-#include "shell/repaint.hpp"
+#include "shell/loop.hpp"
 
 // A folder for the table, removed at the end of the program. Every entered result is synced to
 // disk, so it goes in memory when it can: TMPDIR when set (scripts/fuzz points it there), else
@@ -73,24 +76,38 @@ inline Fonts open_fonts() {
   return fonts;
 }
 
-// The window's drawing surface. The game's own follows the window's size and is missing while
-// the window has no area, when the frame is not drawn; it is kept while the size stays.
-class WindowSurface {
- public:
-  // `fresh` is set when the surface is new and holds no picture yet.
-  SDL_Surface* for_size(int width, int height, bool& fresh) {
-    if (width <= 0 || height <= 0) return nullptr;
-    if (!surface_ || surface_->w != width || surface_->h != height) {
-      surface_.reset();  // never two of the largest at once
-      surface_ = make_surface(width, height);
-      fresh = true;
-    }
-    return surface_.get();
+// Where `kept` differs from `picture` executed from scratch on a surface of leftovers (`scratch`,
+// remade as needed), or from `shown` (what the window shows); empty when nowhere.
+inline std::string picture_fault(const SDL_Surface* kept, const SDL_Surface* shown,
+                                 const Picture& picture, Fonts& fonts, Surface& scratch) {
+  if (!scratch || scratch->w != kept->w || scratch->h != kept->h) {
+    scratch = make_surface(kept->w, kept->h);
+    if (!scratch) return {};
   }
-
- private:
-  Surface surface_;
-};
+  fill_surface(scratch.get(), 0xffbadf00);
+  execute(picture, scratch.get(), fonts);
+  for (const auto& [other, what] : {std::pair{scratch.get(), "executed from scratch"},
+                                    std::pair{const_cast<SDL_Surface*>(shown), "shown"}}) {
+    if (other == nullptr) return "nothing shown";
+    for (int y = 0; y < kept->h; ++y) {
+      const auto* a = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(kept->pixels) + std::ptrdiff_t{y} * kept->pitch);
+      const auto* b = reinterpret_cast<const std::uint32_t*>(
+          static_cast<const std::uint8_t*>(other->pixels) + std::ptrdiff_t{y} * other->pitch);
+      for (int x = 0; x < kept->w; ++x) {
+        if (((a[x] ^ b[x]) & 0x00ffffffu) != 0) {
+          char line[160];
+          std::snprintf(line, sizeof line,
+                        "the kept picture differs from the one %s at (%d, %d) of %dx%d: %06x, not "
+                        "%06x",
+                        what, x, y, kept->w, kept->h, a[x] & 0xffffffu, b[x] & 0xffffffu);
+          return line;
+        }
+      }
+    }
+  }
+  return {};
+}
 
 // The direction in which a player heading for the nearest dot or item would steer now: the first
 // step of a shortest way there, around the cells the chasers hold or are about to enter when
@@ -207,10 +224,11 @@ struct RawEvents {
   }
 };
 
-// The game as its own loop runs it: the frame's events, update, then the repaint of what changed
-// on the window's surface when there is one (all of it after a resize or on a new surface); the
-// checks follow every frame. Closing the window ends the process, and the next launch starts
-// afresh, on the table the last one left.
+// The game as its own loop runs it, on an offscreen screen: the frame's events, update, the
+// picture recorded and only what changed repainted and shown; the checks follow every frame,
+// and the kept picture is compared with the picture executed from scratch on the frames asked
+// for. Closing the window ends the process, and the next launch starts afresh, on the table the
+// last one left.
 class Session {
  public:
   // A window larger than this (100 MB at 5000 by 5000) is shown for one frame only: the next
@@ -218,19 +236,26 @@ class Session {
   static constexpr std::int64_t LARGEST_KEPT_AREA = 4'000'000;
 
   // Which frames are painted: all of them, as the game does; or, through long stretches of
-  // frames, every one that has events or changes the state and every eighth of the others,
-  // since one frame's picture is much like the next and painting costs far more than the update.
+  // frames, every one that has events and every eighth of the others, since one frame's picture
+  // is much like the next and painting costs far more than the update. A frame not painted is
+  // one without a surface, as for a window of no area.
   enum class Paint { EVERY_FRAME, SAMPLED };
   static constexpr long PAINT_SAMPLE = 8;
 
-  Session(const Outside& outside, Fonts& fonts, std::uint64_t seed, std::int64_t start_time)
+  // `check_every`: the kept picture is checked on every painted frame whose number is a
+  // multiple of it; 0 checks none.
+  Session(const Outside& outside, Fonts& fonts, std::uint64_t seed, std::int64_t start_time,
+          long check_every = 1)
       : outside_(outside),
         fonts_(fonts),
         seed_(seed),
         start_time_(start_time),
+        check_every_(check_every),
         now_(start_time),
         game_(make_game(seed, start_time)),
-        checks_(game_) {}
+        checks_(game_) {
+    launch();
+  }
 
   const Game& game() const { return game_; }
   // The game to set up a scene in, between frames.
@@ -238,69 +263,72 @@ class Session {
   std::int64_t now() const { return now_; }
   long frames() const { return frames_; }
   int launches() const { return launches_; }
+  long pictures_checked() const { return pictures_checked_; }
 
   // Runs one frame `step` ms after the previous one, on the events queued in `raw`; returns
   // what the frame broke, or empty.
   std::string frame(std::int64_t step, RawEvents& raw, Paint paint = Paint::EVERY_FRAME) {
     now_ += step;
     ++frames_;
-    const std::vector<Event> events = raw.take();
-    const GameState state_before = game_.game_state;
-    const bool open = update(game_, now_, events, outside_);
+    const std::vector<Event> events = translate_events(raw.queue);
+    const bool painted =
+        paint == Paint::EVERY_FRAME || !events.empty() || frames_ % PAINT_SAMPLE == 0;
+    screen_->withhold(!painted);
+    const bool open = loop_->frame(now_, raw.queue);
+    raw.queue.clear();
     std::string fault = checks_.after_frame(game_, events);
     if (!open) {
       relaunch();
       return fault;
     }
-    for (const Event& e : events) {
-      if (e.kind == Event::Kind::RESIZE) {
-        width_ = e.width;
-        height_ = e.height;
-        whole_ = true;
+    if (fault.empty() && painted && check_every_ > 0 && frames_ % check_every_ == 0) {
+      if (const SDL_Surface* kept = screen_->surface()) {
+        ++pictures_checked_;
+        fault = picture_fault(kept, screen_->shown(), loop_->picture(), fonts_, scratch_);
       }
     }
-    const bool painted = paint == Paint::EVERY_FRAME || !events.empty() ||
-                         game_.game_state != state_before || frames_ % PAINT_SAMPLE == 0;
-    SDL_Surface* screen = surface_.for_size(width_, height_, whole_);
-    if (screen != nullptr && painted) {
-      repainter_.repaint(game_, screen, fonts_, outside_, whole_);
-      whole_ = false;
-    }
-    if (std::int64_t{width_} * height_ > LARGEST_KEPT_AREA) {
+    if (std::int64_t{game_.WIDTH} * game_.HEIGHT > LARGEST_KEPT_AREA) {
       raw.resize(kept_width_, kept_height_);
     } else {
-      kept_width_ = width_;
-      kept_height_ = height_;
+      kept_width_ = game_.WIDTH;
+      kept_height_ = game_.HEIGHT;
     }
     return fault;
   }
 
  private:
+  // A new process: a new window, whose surface holds leftovers until the first frame is shown.
+  void launch() {
+    loop_.reset();
+    screen_ = std::make_unique<OffscreenScreen>(game_);
+    screen_->fill_new_with(0xff00c0de);
+    loop_ = std::make_unique<Loop>(game_, fonts_, outside_, *screen_);
+  }
+
   void relaunch() {
     ++launches_;
     now_ = start_time_;  // a new process, a new clock
     game_ = make_game(seed_ + static_cast<std::uint64_t>(launches_), now_);
     checks_.relaunched(game_);
-    repainter_ = Repainter{};
-    whole_ = true;
-    width_ = kept_width_ = START_WIDTH;
-    height_ = kept_height_ = START_HEIGHT;
+    launch();
+    kept_width_ = START_WIDTH;
+    kept_height_ = START_HEIGHT;
   }
 
   const Outside& outside_;
   Fonts& fonts_;
   std::uint64_t seed_;
   std::int64_t start_time_;
+  long check_every_;
   std::int64_t now_;
   Game game_;
   FrameChecks checks_;
-  WindowSurface surface_;
-  Repainter repainter_;
-  bool whole_ = true;  // the next repaint paints everything
-  int width_ = START_WIDTH;
-  int height_ = START_HEIGHT;
+  std::unique_ptr<OffscreenScreen> screen_;
+  std::unique_ptr<Loop> loop_;
+  Surface scratch_;
   int kept_width_ = START_WIDTH;
   int kept_height_ = START_HEIGHT;
   long frames_ = 0;
   int launches_ = 0;
+  long pictures_checked_ = 0;
 };

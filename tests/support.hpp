@@ -10,9 +10,12 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "draw/draw.hpp"
 #include "draw/palette.hpp"
+#include "draw/picture.hpp"
 #include "draw/surface.hpp"
 #include "draw/text.hpp"
 #include "game/game.hpp"
@@ -63,10 +66,59 @@ inline Fonts& test_fonts() {
   return fonts;
 }
 
-// The whole frame draw() paints for the game, on an offscreen surface the window's size.
+// Drawing straight onto a surface, for tests that paint a picture by hand: what `drawing`
+// records on a canvas the surface's size is executed onto it at once, with the fonts that
+// wrote its texts.
+template <typename Drawing>
+void paint_on(SDL_Surface* s, Fonts& fonts, Drawing drawing) {
+  Picture picture;
+  Canvas canvas(picture, s->w, s->h);
+  drawing(canvas);
+  execute(picture, s, fonts);
+}
+
+// For pictures without text.
+inline Fonts& no_fonts() {
+  static Fonts none;
+  return none;
+}
+
+// Each shape of the drawing kit, painted at once.
+inline void fill_rect(SDL_Surface* s, int x, int y, int w, int h, Color color) {
+  paint_on(s, no_fonts(), [&](Canvas& c) { fill_rect(c, x, y, w, h, color); });
+}
+inline void fill_circle(SDL_Surface* s, int cx, int cy, int radius, Color color) {
+  paint_on(s, no_fonts(), [&](Canvas& c) { fill_circle(c, cx, cy, radius, color); });
+}
+inline void outline_rect(SDL_Surface* s, int x, int y, int w, int h, Color color) {
+  paint_on(s, no_fonts(), [&](Canvas& c) { outline_rect(c, x, y, w, h, color); });
+}
+inline void blend_layer(SDL_Surface* s, Color color, std::uint8_t alpha) {
+  paint_on(s, no_fonts(), [&](Canvas& c) { blend_layer(c, color, alpha); });
+}
+inline void blend_layer_around(SDL_Surface* s, Color color, std::uint8_t alpha, int cx, int cy,
+                               int radius) {
+  paint_on(s, no_fonts(), [&](Canvas& c) { blend_layer_around(c, color, alpha, cx, cy, radius); });
+}
+inline void write_on(SDL_Surface* s, Fonts& fonts, TTF_Font* face, std::string_view text,
+                     Color color, int x, int y) {
+  paint_on(s, fonts, [&](Canvas& c) { fonts.write(c, face, text, color, x, y); });
+}
+inline void write_centred_on(SDL_Surface* s, Fonts& fonts, TTF_Font* face, std::string_view text,
+                             Color color, int centre_x, int y) {
+  paint_on(s, fonts, [&](Canvas& c) { fonts.write_centred(c, face, text, color, centre_x, y); });
+}
+
+// The game's whole frame, recorded and executed from scratch on an offscreen surface of the
+// window's size.
+inline void paint_frame(const Game& game, SDL_Surface* s, const Outside& outside = test_outside()) {
+  Fonts& fonts = test_fonts();
+  paint_on(s, fonts, [&](Canvas& c) { draw(game, c, fonts, table_shown(game, outside)); });
+}
+
 inline Surface frame_of(const Game& game, const Outside& outside = test_outside()) {
   Surface s = make_surface(game.WIDTH, game.HEIGHT);
-  draw(game, s.get(), test_fonts(), outside);
+  paint_frame(game, s.get(), outside);
   return s;
 }
 

@@ -69,14 +69,14 @@ void Ghost::reset_to_corner() {
   dir = DOWN;
 }
 
-void Ghost::draw(SDL_Surface* surface, int left, int top) const {
+void Ghost::draw(Canvas& canvas, int left, int top) const {
   const int px = left + x;
   const int py = top + y;
   constexpr int inset = (TILE_SIZE - BODY_SIZE) / 2;
-  fill_circle(surface, px + TILE_SIZE / 2, py + TILE_SIZE / 2, BODY_SIZE / 2, color);
-  fill_rect(surface, px + inset, py + TILE_SIZE / 2, BODY_SIZE, BODY_SIZE / 2, color);
-  fill_circle(surface, px + EYE_LEFT, py + EYE_TOP, EYE_RADIUS, WHITE);
-  fill_circle(surface, px + EYE_RIGHT, py + EYE_TOP, EYE_RADIUS, WHITE);
+  fill_circle(canvas, px + TILE_SIZE / 2, py + TILE_SIZE / 2, BODY_SIZE / 2, color);
+  fill_rect(canvas, px + inset, py + TILE_SIZE / 2, BODY_SIZE, BODY_SIZE / 2, color);
+  fill_circle(canvas, px + EYE_LEFT, py + EYE_TOP, EYE_RADIUS, WHITE);
+  fill_circle(canvas, px + EYE_RIGHT, py + EYE_TOP, EYE_RADIUS, WHITE);
 }
 
 std::array<Ghost, GHOST_COUNT> make_ghosts() {

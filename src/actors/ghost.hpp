@@ -56,7 +56,7 @@ class Ghost {
   void reset_to_corner();
 
   // (left, top) is the screen position of maze pixel (0, 0), shake included.
-  void draw(SDL_Surface* surface, int left, int top) const;
+  void draw(Canvas& canvas, int left, int top) const;
 };
 
 // The four chasers of a new game, in table order.

@@ -19,9 +19,9 @@ void Gluttle::update(const Grid& grid) {
   y += dir.dy * speed;
 }
 
-void Gluttle::draw(SDL_Surface* surface, int left, int top) const {
+void Gluttle::draw(Canvas& canvas, int left, int top) const {
   constexpr int half = TILE_SIZE / 2;
-  fill_circle(surface, left + x + half, top + y + half, GLUTTLE_RADIUS, YELLOW);
+  fill_circle(canvas, left + x + half, top + y + half, GLUTTLE_RADIUS, YELLOW);
 }
 
 void steer(Gluttle& gluttle, SDL_Keycode key) {

@@ -25,7 +25,7 @@ class Gluttle {
   void update(const Grid& grid);
 
   // (left, top) is the screen position of maze pixel (0, 0), shake included.
-  void draw(SDL_Surface* surface, int left, int top) const;
+  void draw(Canvas& canvas, int left, int top) const;
 };
 
 constexpr int GLUTTLE_START_X = 9 * TILE_SIZE;

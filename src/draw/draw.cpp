@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
-#include "draw/sketch.hpp"
 #include "draw/surface.hpp"
+#include "draw/text.hpp"
 
 namespace {
 
@@ -61,29 +62,17 @@ void fill_pixels(SDL_Surface* surface, const SDL_Rect& rect, Uint32 pixel) {
   }
 }
 
-SDL_Rect disc_box(int cx, int cy, int radius) {
+Box disc_box(int cx, int cy, int radius) {
   return {cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1};
 }
 
-}  // namespace
-
-void fill_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
-  const SDL_Rect rect{x, y, w, h};
-  if (Sketch* sketch = sketch_of(surface)) {
-    sketch->note(surface, Shape::Kind::FILL, color, 0, rect, rect);
-    return;
-  }
-  fill_pixels(surface, rect, map_color(surface, color));
+void paint_fill(SDL_Surface* surface, const Shape& s) {
+  fill_pixels(surface, {s.x, s.y, s.w, s.h}, map_color(surface, s.color));
 }
 
-void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
-  if (Sketch* sketch = sketch_of(surface)) {
-    sketch->note(surface, Shape::Kind::DISC, color, 0, {cx, cy, radius, 0},
-                 disc_box(cx, cy, radius));
-    return;
-  }
+void paint_disc(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
   SDL_Rect inside;
-  if (radius < 0 || !clip(surface, disc_box(cx, cy, radius), inside)) return;
+  if (radius < 0 || !clip(surface, disc_box(cx, cy, radius).rect(), inside)) return;
   const Uint32 pixel = map_color(surface, color);
   // Over a hundred small discs a frame: writing their rows directly saves SDL's per-call work.
   const bool direct = writes_directly(surface);
@@ -101,17 +90,93 @@ void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color) 
   }
 }
 
-void outline_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
-  if (Sketch* sketch = sketch_of(surface)) {
-    sketch->note(surface, Shape::Kind::OUTLINE, color, 0, {x, y, w, h}, {x, y, w, h});
-    return;
-  }
+void paint_outline(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
   SDL_Rect inside;
   if (!clip(surface, {x, y, w, h}, inside)) return;
   const Uint32 pixel = map_color(surface, color);
   const SDL_Rect sides[4] = {
       {x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y + 2, 2, h - 4}, {x + w - 2, y + 2, 2, h - 4}};
   for (const SDL_Rect& side : sides) fill_pixels(surface, side, pixel);
+}
+
+// Every tile is drawn inside its own square: only the squares the clip rectangle reaches show.
+void paint_tile_row(SDL_Surface* surface, const Shape& s) {
+  const TileSet& tiles = *s.tiles;
+  const int size = tiles.size;
+  const SDL_Rect& clip_rect = surface->clip_rect;
+  const int first = std::max(0, floor_div(clip_rect.x - s.x, size));
+  const int last =
+      std::min(tiles.columns - 1, floor_div(clip_rect.x + clip_rect.w - 1 - s.x, size));
+  constexpr std::uint64_t CODE_MASK = (1U << TileSet::TILE_BITS) - 1;
+  for (int column = first; column <= last; ++column) {
+    const auto shift = static_cast<unsigned>((tiles.columns - 1 - column) * TileSet::TILE_BITS);
+    const TileLook& look = tiles.looks[(s.key >> shift) & CODE_MASK];
+    const int x = s.x + column * size;
+    switch (look.kind) {
+      case TileLook::Kind::OUTLINE: paint_outline(surface, x, s.y, size, size, look.color); break;
+      case TileLook::Kind::DISC:
+        paint_disc(surface, x + size / 2, s.y + size / 2, look.radius, look.color);
+        break;
+      case TileLook::Kind::NOTHING: break;
+    }
+  }
+}
+
+}  // namespace
+
+Shape shape(Shape::Kind kind, Color color, int x, int y, int w, int h) {
+  Shape s;
+  s.kind = kind;
+  s.color = color;
+  s.x = x;
+  s.y = y;
+  s.w = w;
+  s.h = h;
+  return s;
+}
+
+void Canvas::add(Shape shape, const Box& may_change) {
+  SDL_Rect cut;
+  const SDL_Rect box = may_change.rect();
+  const SDL_Rect all = whole().rect();
+  shape.box =
+      SDL_IntersectRect(&box, &all, &cut) == SDL_TRUE ? Box{cut.x, cut.y, cut.w, cut.h} : Box{};
+  picture_.shapes.push_back(std::move(shape));
+}
+
+void fill_rect(Canvas& canvas, int x, int y, int w, int h, Color color) {
+  canvas.add(shape(Shape::Kind::FILL, color, x, y, w, h), {x, y, w, h});
+}
+
+void fill_circle(Canvas& canvas, int cx, int cy, int radius, Color color) {
+  canvas.add(shape(Shape::Kind::DISC, color, cx, cy, radius),
+             radius < 0 ? Box{} : disc_box(cx, cy, radius));
+}
+
+void outline_rect(Canvas& canvas, int x, int y, int w, int h, Color color) {
+  canvas.add(shape(Shape::Kind::OUTLINE, color, x, y, w, h), {x, y, w, h});
+}
+
+void draw_tile_row(Canvas& canvas, const TileSet& tiles, int x, int y, std::uint64_t codes) {
+  Shape row = shape(Shape::Kind::TILE_ROW, {}, x, y);
+  row.tiles = &tiles;
+  row.key = codes;
+  canvas.add(std::move(row), {x, y, tiles.columns * tiles.size, tiles.size});
+}
+
+void blend_layer(Canvas& canvas, Color color, std::uint8_t alpha) {
+  Shape layer = shape(Shape::Kind::LAYER, color);
+  layer.alpha = alpha;
+  canvas.add(std::move(layer), canvas.whole());
+}
+
+void blend_layer_around(Canvas& canvas, Color color, std::uint8_t alpha, int cx, int cy,
+                        int radius) {
+  // Two shapes: when only the disc moves, only the disc's old and new places change.
+  blend_layer(canvas, color, alpha);
+  if (radius >= 0 && alpha != 0) {
+    canvas.add(shape(Shape::Kind::CLEAR_DISC, {}, cx, cy, radius), disc_box(cx, cy, radius));
+  }
 }
 
 namespace {
@@ -200,29 +265,14 @@ void blit_layer(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, i
   SDL_BlitSurface(layer.get(), nullptr, surface, nullptr);
 }
 
-}  // namespace
-
-void blend_layer(SDL_Surface* surface, Color color, std::uint8_t alpha) {
-  // A radius below zero leaves no pixel clear.
-  blend_layer_around(surface, color, alpha, 0, 0, -1);
-}
-
-void blend_layer_around(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, int cy,
-                        int radius) {
-  if (Sketch* sketch = sketch_of(surface)) {
-    // Noted as two shapes: when only the disc moves, only the disc's old and new places change.
-    sketch->note(surface, Shape::Kind::LAYER, color, alpha, {}, {0, 0, surface->w, surface->h});
-    if (radius >= 0 && alpha != 0) {
-      sketch->note(surface, Shape::Kind::CLEAR_DISC, {}, 0, {cx, cy, radius, 0},
-                   disc_box(cx, cy, radius));
-    }
-    return;
-  }
-  // SDL leaves what is below a transparent pixel alone and covers it with an opaque one.
+// SDL leaves what is below a transparent pixel alone and covers it with an opaque one. A radius
+// below zero leaves no pixel clear.
+void paint_layer(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, int cy,
+                 int radius) {
   if (alpha == 0) return;
   if (!is_xrgb(surface->format) || SDL_MUSTLOCK(surface) || alpha == 255) {
     if (alpha == 255 && radius < 0) {
-      fill_rect(surface, 0, 0, surface->w, surface->h, color);
+      fill_pixels(surface, {0, 0, surface->w, surface->h}, map_color(surface, color));
     } else {
       blit_layer(surface, color, alpha, cx, cy, radius);
     }
@@ -241,5 +291,63 @@ void blend_layer_around(SDL_Surface* surface, Color color, std::uint8_t alpha, i
     // Left and right of the clear part of this row, each cut to the clip rectangle.
     blender.blend(y, left, std::clamp(cx - half, left, right));
     blender.blend(y, std::clamp(cx + half + 1, left, right), right);
+  }
+}
+
+void paint(SDL_Surface* surface, Fonts& fonts, const std::vector<Shape>& shapes, std::size_t i) {
+  const Shape& s = shapes[i];
+  switch (s.kind) {
+    case Shape::Kind::FILL: paint_fill(surface, s); break;
+    case Shape::Kind::DISC: paint_disc(surface, s.x, s.y, s.w, s.color); break;
+    case Shape::Kind::OUTLINE: paint_outline(surface, s.x, s.y, s.w, s.h, s.color); break;
+    case Shape::Kind::LAYER: {
+      // A layer and the clear disc recorded right after it are painted together, in one pass.
+      const bool clear = i + 1 < shapes.size() && shapes[i + 1].kind == Shape::Kind::CLEAR_DISC;
+      if (clear) {
+        const Shape& disc = shapes[i + 1];
+        paint_layer(surface, s.color, s.alpha, disc.x, disc.y, disc.w);
+      } else {
+        paint_layer(surface, s.color, s.alpha, 0, 0, -1);
+      }
+      break;
+    }
+    case Shape::Kind::CLEAR_DISC: break;  // painted with its layer
+    case Shape::Kind::TEXT: fonts.paint_text(surface, s); break;
+    case Shape::Kind::TILE_ROW: paint_tile_row(surface, s); break;
+  }
+}
+
+}  // namespace
+
+void execute(const Picture& picture, SDL_Surface* surface, Fonts& fonts, const SDL_Rect* part) {
+  SDL_Rect kept_clip;
+  SDL_GetClipRect(surface, &kept_clip);
+  SDL_SetClipRect(surface, part);
+  SDL_Rect area;
+  SDL_GetClipRect(surface, &area);
+  const std::vector<Shape>& shapes = picture.shapes;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const SDL_Rect box = shapes[i].box.rect();
+    // A layer's clear disc lies inside the layer's box, so the layer decides for both.
+    if (SDL_HasIntersection(&box, &area) == SDL_TRUE) paint(surface, fonts, shapes, i);
+  }
+  SDL_SetClipRect(surface, &kept_clip);
+}
+
+void fill_surface(SDL_Surface* surface, std::uint32_t pixel) {
+  SDL_FillRect(surface, nullptr, pixel);
+}
+
+void copy_part(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& part) {
+  SDL_Rect inside;
+  const SDL_Rect bounds{0, 0, to->w, to->h};
+  if (SDL_IntersectRect(&part, &bounds, &inside) == SDL_FALSE) return;
+  const int bytes = from->format->BytesPerPixel;
+  for (int y = inside.y; y < inside.y + inside.h; ++y) {
+    std::memcpy(static_cast<std::uint8_t*>(to->pixels) + std::ptrdiff_t{y} * to->pitch +
+                    std::ptrdiff_t{inside.x} * bytes,
+                static_cast<const std::uint8_t*>(from->pixels) + std::ptrdiff_t{y} * from->pitch +
+                    std::ptrdiff_t{inside.x} * bytes,
+                static_cast<std::size_t>(inside.w) * bytes);
   }
 }

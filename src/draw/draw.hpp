@@ -1,13 +1,17 @@
 #pragma once
 
-// The small drawing kit every subsystem paints with. All shapes clip to the surface, so
-// positions may lie partly or wholly off-screen (a narrow window gives a negative maze origin).
+// The small drawing kit every subsystem records its shapes with, and the one function that turns
+// a picture into pixels. Shapes may lie partly or wholly off the picture (a narrow window gives
+// a negative maze origin): execution clips them.
 
 #include <SDL2/SDL.h>
 
 #include <cstdint>
 
 #include "draw/palette.hpp"
+#include "draw/picture.hpp"
+
+class Fonts;
 
 // Whole-number division rounding toward negative infinity; C++ '/' truncates toward zero.
 template <typename Int>
@@ -16,18 +20,27 @@ constexpr Int floor_div(Int a, Int b) {
   return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
 }
 
-void fill_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color);
+void fill_rect(Canvas& canvas, int x, int y, int w, int h, Color color);
 
 // Every pixel whose distance from the centre is at most the radius.
-void fill_circle(SDL_Surface* surface, int cx, int cy, int radius, Color color);
+void fill_circle(Canvas& canvas, int cx, int cy, int radius, Color color);
 
 // A rectangle outline two pixels wide, lying inside the given rectangle.
-void outline_rect(SDL_Surface* surface, int x, int y, int w, int h, Color color);
+void outline_rect(Canvas& canvas, int x, int y, int w, int h, Color color);
 
-// Blends one colour at one alpha over the whole surface, exactly as SDL's blit of a layer of that
-// colour and alpha would, but in a single pass and without making the layer.
-void blend_layer(SDL_Surface* surface, Color color, std::uint8_t alpha);
+// One colour at one alpha over the whole picture, exactly as SDL's blit of a layer of that
+// colour and alpha would blend it.
+void blend_layer(Canvas& canvas, Color color, std::uint8_t alpha);
 
 // The same, leaving a disc clear: the pixels at most `radius` from (cx, cy), as in fill_circle.
-void blend_layer_around(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, int cy,
+void blend_layer_around(Canvas& canvas, Color color, std::uint8_t alpha, int cx, int cy,
                         int radius);
+
+// A row of tiles from (x, y) rightwards, one code per tile in `codes`, as `tiles` draws them.
+void draw_tile_row(Canvas& canvas, const TileSet& tiles, int x, int y, std::uint64_t codes);
+
+// Paints the picture's shapes onto the surface, in order, cut to `part` when one is given: only
+// the shapes whose boxes meet it are executed. This is the only code that writes the pixels of
+// a frame. Leaves the surface's clip rectangle as it found it.
+void execute(const Picture& picture, SDL_Surface* surface, Fonts& fonts,
+             const SDL_Rect* part = nullptr);

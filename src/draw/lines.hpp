@@ -22,5 +22,5 @@ struct TextLine {
 
 // Writes each line centred on the window's middle column. Half the width and height are rounded
 // down, like every other division of whole pixels.
-void write_centred_lines(SDL_Surface* surface, Fonts& fonts, int window_width, int window_height,
+void write_centred_lines(Canvas& canvas, Fonts& fonts, int window_width, int window_height,
                          std::span<const TextLine> lines);

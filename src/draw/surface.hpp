@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdint>
 #include <memory>
 
 struct SurfaceFree {
@@ -15,3 +16,10 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceFree>;
 inline Surface make_surface(int width, int height) {
   return Surface(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
 }
+
+// Every pixel of the surface set to the one pixel value.
+void fill_surface(SDL_Surface* surface, std::uint32_t pixel);
+
+// The part of `from` copied onto the same place of `to`, pixels as they are (no blending); both
+// of one format and size.
+void copy_part(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& part);

@@ -6,7 +6,6 @@
 #include <numeric>
 
 #include "draw/draw.hpp"
-#include "draw/sketch.hpp"
 
 Fonts::Fonts(FontHandle font, FontHandle title_font, FindFace find_fallback)
     : font_(std::move(font)),
@@ -169,29 +168,33 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
   return recent_.back().pixels.get();
 }
 
-void Fonts::blit(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color,
-                 const SDL_Surface* pixels, int x, int y) {
-  if (Sketch* sketch = sketch_of(surface)) {
-    sketch->note(surface, Shape::Kind::TEXT, color, 0, {x, y, 0, 0}, {x, y, pixels->w, pixels->h},
-                 face, text);
-    return;
-  }
-  SDL_Rect where{x, y, 0, 0};
-  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), nullptr, surface, &where);
+void Fonts::record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
+                   const SDL_Surface* pixels, int x, int y) {
+  Shape written = shape(Shape::Kind::TEXT, color, x, y);
+  written.face = face;
+  written.text = text;
+  canvas.add(std::move(written), {x, y, pixels->w, pixels->h});
 }
 
-void Fonts::write(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color, int x,
+void Fonts::write(Canvas& canvas, TTF_Font* face, std::string_view text, Color color, int x,
                   int y) {
   const SDL_Surface* pixels = rendered(face, text, color);
   if (pixels == nullptr) return;
-  blit(surface, face, text, color, pixels, x, y);
+  record(canvas, face, text, color, pixels, x, y);
 }
 
-void Fonts::write_centred(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color,
+void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                           int centre_x, int y) {
   const SDL_Surface* pixels = rendered(face, text, color);
   if (pixels == nullptr) return;
-  blit(surface, face, text, color, pixels, centre_x - floor_div(pixels->w, 2), y);
+  record(canvas, face, text, color, pixels, centre_x - floor_div(pixels->w, 2), y);
+}
+
+void Fonts::paint_text(SDL_Surface* surface, const Shape& text) {
+  const SDL_Surface* pixels = rendered(text.face, text.text, text.color);
+  if (pixels == nullptr) return;
+  SDL_Rect where{text.x, text.y, 0, 0};
+  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), nullptr, surface, &where);
 }
 
 int Fonts::width(TTF_Font* face, std::string_view text) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "draw/palette.hpp"
+#include "draw/picture.hpp"
 #include "draw/surface.hpp"
 
 constexpr int FONT_SIZE = 16;        // body texts and the HUD
@@ -53,13 +54,16 @@ class Fonts {
   TTF_Font* title_font() const { return title_font_.get(); }
   bool loaded() const { return font_ && title_font_; }
 
-  // Blends the text with its top-left corner at (x, y). Empty text draws nothing.
-  void write(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color, int x,
-             int y);
+  // The text with its top-left corner at (x, y), blended over what is below. Empty text draws
+  // nothing.
+  void write(Canvas& canvas, TTF_Font* face, std::string_view text, Color color, int x, int y);
 
-  // Blends the text with its left edge at centre_x minus half its rendered width, rounded down.
-  void write_centred(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color,
+  // The same with its left edge at centre_x minus half its rendered width, rounded down.
+  void write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                      int centre_x, int y);
+
+  // Blends a text shape's pixels onto the surface, within its clip rectangle.
+  void paint_text(SDL_Surface* surface, const Shape& text);
 
   // The rendered width in pixels; 0 for empty text or text the face cannot render.
   int width(TTF_Font* face, std::string_view text);
@@ -91,9 +95,9 @@ class Fonts {
   // The text rendered in the face and colour, from the cache when it is there; null for empty
   // text or text the face cannot render.
   const SDL_Surface* rendered(TTF_Font* face, std::string_view text, Color color);
-  // Blends the rendered text with its top-left corner at (x, y), or notes it on a sketch.
-  static void blit(SDL_Surface* surface, TTF_Font* face, std::string_view text, Color color,
-                   const SDL_Surface* pixels, int x, int y);
+  // Records the rendered text with its top-left corner at (x, y).
+  static void record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
+                     const SDL_Surface* pixels, int x, int y);
 
   // The text cut where the face drawing it changes; empty when `face` draws all of it.
   std::vector<Run> runs(TTF_Font* face, std::string_view text);

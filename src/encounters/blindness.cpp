@@ -35,11 +35,11 @@ std::string blindness_countdown(const Game& game) {
   return "AMBUSH BLINDNESS! " + std::to_string(time_left) + "s";
 }
 
-void draw_blindness(const Game& game, SDL_Surface* screen, Fonts& fonts) {
+void draw_blindness(const Game& game, Canvas& canvas, Fonts& fonts) {
   constexpr int half = TILE_SIZE / 2;
   const int cx = game.shake_x + game.OFFSET_X + game.gluttle.x + half;
   const int cy = game.shake_y + OFFSET_Y + game.gluttle.y + half;
-  blend_layer_around(screen, DARKNESS, DARKNESS_ALPHA, cx, cy, CLEAR_RADIUS);
-  fonts.write_centred(screen, fonts.font(), blindness_countdown(game), PURPLE,
+  blend_layer_around(canvas, DARKNESS, DARKNESS_ALPHA, cx, cy, CLEAR_RADIUS);
+  fonts.write_centred(canvas, fonts.font(), blindness_countdown(game), PURPLE,
                       floor_div(game.WIDTH, 2), BLINDNESS_TEXT_TOP);
 }

@@ -26,4 +26,4 @@ void expire_blindness(Game& game);
 std::string blindness_countdown(const Game& game);
 
 // The darkness with its clear circle round the avatar (shake included), and the countdown.
-void draw_blindness(const Game& game, SDL_Surface* screen, Fonts& fonts);
+void draw_blindness(const Game& game, Canvas& canvas, Fonts& fonts);

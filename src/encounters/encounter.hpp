@@ -21,8 +21,8 @@ constexpr std::int64_t seconds_left(std::int64_t opened, std::int64_t now, std::
 }
 
 // The scene dimmed under a dark layer, and the encounter's lines over it.
-inline void draw_encounter_screen(const Game& game, SDL_Surface* screen, Fonts& fonts,
+inline void draw_encounter_screen(const Game& game, Canvas& canvas, Fonts& fonts,
                                   std::span<const TextLine> lines) {
-  blend_layer(screen, {0, 0, 0}, ENCOUNTER_LAYER_ALPHA);
-  write_centred_lines(screen, fonts, game.WIDTH, game.HEIGHT, lines);
+  blend_layer(canvas, {0, 0, 0}, ENCOUNTER_LAYER_ALPHA);
+  write_centred_lines(canvas, fonts, game.WIDTH, game.HEIGHT, lines);
 }

@@ -38,12 +38,12 @@ std::string reward_countdown(const Game& game) {
   return "Choose in " + std::to_string(left) + "s";
 }
 
-void draw_reward_choice(const Game& game, SDL_Surface* screen, Fonts& fonts) {
+void draw_reward_choice(const Game& game, Canvas& canvas, Fonts& fonts) {
   const TextLine lines[] = {
       {Face::TITLE, "CHOOSE REWARD!", PURPLE, -60},
       {Face::BODY, "[1] +300 Bonus Score", WHITE, -10},
       {Face::BODY, "[2] +1 Extra Life", WHITE, 20},
       {Face::BODY, reward_countdown(game), RED, 60},
   };
-  draw_encounter_screen(game, screen, fonts, lines);
+  draw_encounter_screen(game, canvas, fonts, lines);
 }

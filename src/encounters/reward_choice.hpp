@@ -27,4 +27,4 @@ void update_reward_choice(Game& game);
 std::string reward_countdown(const Game& game);
 
 // The dimmed scene, the two offers and the seconds left.
-void draw_reward_choice(const Game& game, SDL_Surface* screen, Fonts& fonts);
+void draw_reward_choice(const Game& game, Canvas& canvas, Fonts& fonts);

@@ -54,7 +54,7 @@ std::string puzzle_countdown(const Game& game) {
   return "Time Left: " + std::to_string(left) + "s";
 }
 
-void draw_word_puzzle(const Game& game, SDL_Surface* screen, Fonts& fonts) {
+void draw_word_puzzle(const Game& game, Canvas& canvas, Fonts& fonts) {
   const std::string clue(game.current_word_data ? game.current_word_data->clue : "");
   const TextLine lines[] = {
       {Face::TITLE, "CRYPTIC WORD PUZZLE", GREEN, -60},
@@ -62,5 +62,5 @@ void draw_word_puzzle(const Game& game, SDL_Surface* screen, Fonts& fonts) {
       {Face::TITLE, puzzle_box_text(game.user_guess), YELLOW, 20},
       {Face::BODY, puzzle_countdown(game), RED, 60},
   };
-  draw_encounter_screen(game, screen, fonts, lines);
+  draw_encounter_screen(game, canvas, fonts, lines);
 }

@@ -56,4 +56,4 @@ std::string puzzle_box_text(const std::string& guess);
 std::string puzzle_countdown(const Game& game);
 
 // The dimmed scene, the clue, the guess and the seconds left.
-void draw_word_puzzle(const Game& game, SDL_Surface* screen, Fonts& fonts);
+void draw_word_puzzle(const Game& game, Canvas& canvas, Fonts& fonts);

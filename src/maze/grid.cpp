@@ -4,13 +4,24 @@
 #include <numeric>
 
 #include "draw/draw.hpp"
-#include "draw/sketch.hpp"
 
 namespace {
 
 constexpr int DOT_RADIUS = 3;
 constexpr int PUZZLE_RADIUS = 5;  // poison items too
 constexpr int REWARD_RADIUS = 7;
+
+// What each tile code looks like in its square. Puzzle and poison items look the same on
+// purpose: the player cannot tell them apart.
+constexpr TileSet MAZE_TILES = [] {
+  TileSet tiles{.size = TILE_SIZE, .columns = GRID_COLUMNS};
+  tiles.looks[TILE_WALL] = {TileLook::Kind::OUTLINE, BLUE, 0};
+  tiles.looks[TILE_DOT] = {TileLook::Kind::DISC, WHITE, DOT_RADIUS};
+  tiles.looks[TILE_PUZZLE] = {TileLook::Kind::DISC, RED, PUZZLE_RADIUS};
+  tiles.looks[TILE_POISON] = {TileLook::Kind::DISC, RED, PUZZLE_RADIUS};
+  tiles.looks[TILE_REWARD] = {TileLook::Kind::DISC, GREEN, REWARD_RADIUS};
+  return tiles;
+}();
 
 constexpr TileCode D = TILE_DOT;
 constexpr TileCode W = TILE_WALL;
@@ -59,41 +70,13 @@ int offset_x_for_width(int window_width) {
   return floor_div(window_width - GRID_COLUMNS * TILE_SIZE, 2);
 }
 
-void draw_grid(const Grid& grid, SDL_Surface* surface, int left, int top) {
-  constexpr int half = TILE_SIZE / 2;
-  // Every cell draws inside its own square: only the cells the clip rectangle reaches can show.
-  const SDL_Rect& clip = surface->clip_rect;
-  const int first_row = std::max(0, floor_div(clip.y - top, TILE_SIZE));
-  const int last_row = std::min(GRID_ROWS - 1, floor_div(clip.y + clip.h - 1 - top, TILE_SIZE));
-  const int first_column = std::max(0, floor_div(clip.x - left, TILE_SIZE));
-  const int last_column =
-      std::min(GRID_COLUMNS - 1, floor_div(clip.x + clip.w - 1 - left, TILE_SIZE));
-  // A sketch is told the grid row by row: a row is drawn inside its own strip, and looks the
-  // same wherever its codes are the same.
-  if (Sketch* sketch = sketch_of(surface)) {
-    static_assert(GRID_COLUMNS * 3 <= 64 && TILE_POISON < 8, "a row's codes fit one key");
-    for (int row = first_row; row <= last_row; ++row) {
-      const std::uint64_t codes =
-          std::accumulate(grid[row].begin(), grid[row].end(), std::uint64_t{0},
-                          [](std::uint64_t sum, TileCode code) { return sum << 3 | code; });
-      sketch->note_group(surface,
-                         {left, top + row * TILE_SIZE, GRID_COLUMNS * TILE_SIZE, TILE_SIZE}, codes);
-    }
-    return;
-  }
-  for (int row = first_row; row <= last_row; ++row) {
-    for (int column = first_column; column <= last_column; ++column) {
-      const int x = left + column * TILE_SIZE;
-      const int y = top + row * TILE_SIZE;
-      switch (grid[row][column]) {
-        case TILE_WALL: outline_rect(surface, x, y, TILE_SIZE, TILE_SIZE, BLUE); break;
-        case TILE_DOT: fill_circle(surface, x + half, y + half, DOT_RADIUS, WHITE); break;
-        // Puzzle and poison items look the same on purpose: the player cannot tell them apart.
-        case TILE_PUZZLE:
-        case TILE_POISON: fill_circle(surface, x + half, y + half, PUZZLE_RADIUS, RED); break;
-        case TILE_REWARD: fill_circle(surface, x + half, y + half, REWARD_RADIUS, GREEN); break;
-        case TILE_EMPTY: break;
-      }
-    }
+void draw_grid(const Grid& grid, Canvas& canvas, int left, int top) {
+  static_assert(GRID_COLUMNS * TileSet::TILE_BITS <= 64 && TILE_POISON < 8,
+                "a row's codes fit one key");
+  for (int row = 0; row < GRID_ROWS; ++row) {
+    const std::uint64_t codes = std::accumulate(
+        grid[row].begin(), grid[row].end(), std::uint64_t{0},
+        [](std::uint64_t sum, TileCode code) { return sum << TileSet::TILE_BITS | code; });
+    draw_tile_row(canvas, MAZE_TILES, left, top + row * TILE_SIZE, codes);
   }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <SDL2/SDL.h>
-
 #include <array>
 #include <cstdint>
+
+#include "draw/picture.hpp"
 
 enum TileCode : std::uint8_t {
   TILE_DOT = 0,
@@ -52,5 +52,5 @@ GridCell cell_of(int x, int y);
 // Screen x of the maze's left edge: the maze is centred, and may start left of a narrow window.
 int offset_x_for_width(int window_width);
 
-// Paints every cell; (left, top) is the screen position of maze pixel (0, 0).
-void draw_grid(const Grid& grid, SDL_Surface* surface, int left, int top);
+// Draws every cell; (left, top) is the screen position of maze pixel (0, 0).
+void draw_grid(const Grid& grid, Canvas& canvas, int left, int top);

@@ -9,9 +9,9 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -286,10 +286,13 @@ int write_all(int fd, std::string_view bytes) {
 // risks what taking turns prevents, where giving up would lose the result for certain.
 class FolderLock {
  public:
+  // How long a held lock is waited for before the result is written without it.
+  static constexpr auto GIVE_UP_AFTER = std::chrono::seconds(10);
+
   explicit FolderLock(const fs::path& dir)
       : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     if (fd_.get() < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + GIVE_UP_AFTER;
     for (;;) {
       if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
         held_ = true;

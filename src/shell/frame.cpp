@@ -86,37 +86,33 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
   return true;
 }
 
-void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside) {
-  paint(game, screen, fonts, table_shown(game, outside));
-}
-
 std::vector<HighScoreEntry> table_shown(const Game& game, const Outside& outside) {
   if (game.game_state != GameState::MENU) return {};
   return outside.menu_scores.table(outside.score_dir);
 }
 
-void paint(const Game& game, SDL_Surface* screen, Fonts& fonts,
-           const std::vector<HighScoreEntry>& table) {
-  // The menu's opaque layer hides everything drawn before it: the scene is not painted at all.
+void draw(const Game& game, Canvas& canvas, Fonts& fonts,
+          const std::vector<HighScoreEntry>& table) {
+  // The menu's opaque layer hides everything drawn before it: the scene is not drawn at all.
   if (game.game_state == GameState::MENU) {
-    draw_menu(game, screen, fonts, table);
+    draw_menu(game, canvas, fonts, table);
     return;
   }
-  fill_rect(screen, 0, 0, screen->w, screen->h, BLACK);
+  fill_rect(canvas, 0, 0, canvas.width(), canvas.height(), BLACK);
   const int left = game.OFFSET_X + game.shake_x;
   const int top = OFFSET_Y + game.shake_y;
-  draw_grid(game.MAP, screen, left, top);
-  game.gluttle.draw(screen, left, top);
-  for (const Ghost& ghost : game.ghosts) ghost.draw(screen, left, top);
-  if (game.poison_active) draw_blindness(game, screen, fonts);
-  draw_hud(game, screen, fonts);
+  draw_grid(game.MAP, canvas, left, top);
+  game.gluttle.draw(canvas, left, top);
+  for (const Ghost& ghost : game.ghosts) ghost.draw(canvas, left, top);
+  if (game.poison_active) draw_blindness(game, canvas, fonts);
+  draw_hud(game, canvas, fonts);
 
   switch (game.game_state) {
-    case GameState::NAME_INPUT: draw_name_input(game, screen, fonts); break;
-    case GameState::GAMEOVER: draw_game_over(game, screen, fonts); break;
-    case GameState::VICTORY: draw_victory(game, screen, fonts); break;
-    case GameState::WORD_PUZZLE: draw_word_puzzle(game, screen, fonts); break;
-    case GameState::REWARD_CHOICE: draw_reward_choice(game, screen, fonts); break;
+    case GameState::NAME_INPUT: draw_name_input(game, canvas, fonts); break;
+    case GameState::GAMEOVER: draw_game_over(game, canvas, fonts); break;
+    case GameState::VICTORY: draw_victory(game, canvas, fonts); break;
+    case GameState::WORD_PUZZLE: draw_word_puzzle(game, canvas, fonts); break;
+    case GameState::REWARD_CHOICE: draw_reward_choice(game, canvas, fonts); break;
     case GameState::MENU:  // drawn above
     case GameState::PLAYING: break;
   }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <SDL2/SDL.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <vector>
 
+#include "draw/picture.hpp"
 #include "draw/text.hpp"
 #include "game/game.hpp"
 #include "input/events.hpp"
@@ -31,14 +30,9 @@ struct Outside {
 // rest of the frame is not run.
 bool update(Game& game, std::int64_t now, const std::vector<Event>& events, const Outside& outside);
 
-// Paints the whole frame from scratch; never changes the game. The menu reads the table again
-// whenever the file has changed, so a change to it shows in the next frame.
-void draw(const Game& game, SDL_Surface* screen, Fonts& fonts, const Outside& outside);
-
-// The table the menu lists in this frame: read from the file in the menu, none elsewhere.
+// The table the menu lists in this frame: read from the file in the menu (again whenever the
+// file has changed, so a change shows in the next frame), none elsewhere.
 std::vector<HighScoreEntry> table_shown(const Game& game, const Outside& outside);
 
-// The same frame as draw() paints, with the table already read. Painting stays inside the
-// surface's clip rectangle, so a part of the frame can be painted again on its own.
-void paint(const Game& game, SDL_Surface* screen, Fonts& fonts,
-           const std::vector<HighScoreEntry>& table);
+// Records the whole frame onto the canvas, the menu listing `table`; never changes the game.
+void draw(const Game& game, Canvas& canvas, Fonts& fonts, const std::vector<HighScoreEntry>& table);

@@ -15,11 +15,11 @@ void update_shake(Game& game) {
   }
 }
 
-void draw_hud(const Game& game, SDL_Surface* screen, Fonts& fonts) {
+void draw_hud(const Game& game, Canvas& canvas, Fonts& fonts) {
   const std::string player =
       "PLAYER: " + to_upper(game.player_name) + " | SCORE: " + std::to_string(game.score);
-  fonts.write(screen, fonts.font(), player, WHITE, game.OFFSET_X, HUD_TOP);
+  fonts.write(canvas, fonts.font(), player, WHITE, game.OFFSET_X, HUD_TOP);
   const std::string lives = "LIVES: " + std::to_string(game.lives);
-  fonts.write(screen, fonts.font(), lives, YELLOW,
+  fonts.write(canvas, fonts.font(), lives, YELLOW,
               game.WIDTH - game.OFFSET_X - HUD_LIVES_LEFT_OF_EDGE, HUD_TOP);
 }

@@ -15,4 +15,4 @@ constexpr int HUD_LIVES_LEFT_OF_EDGE = 100;
 void update_shake(Game& game);
 
 // Name and score at the maze's left edge, lives near its right; never shaken.
-void draw_hud(const Game& game, SDL_Surface* screen, Fonts& fonts);
+void draw_hud(const Game& game, Canvas& canvas, Fonts& fonts);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "draw/draw.hpp"
+#include "draw/text.hpp"
 
 namespace {
 
@@ -11,7 +12,7 @@ namespace {
 // against a 28-unit cell, so the icon shows them as the maze does.
 constexpr double UNITS = 64;
 
-struct Shape {
+struct IconShape {
   enum class Kind { DISC, BOX } kind;
   double x, y;  // a disc's centre, a box's top-left corner
   double w, h;  // a disc's radius in w; a box's size
@@ -26,28 +27,28 @@ constexpr double AVATAR_X = 22, AVATAR_Y = 44;
 
 // Drawn in order, later shapes over earlier ones. The floor's rounded square is two crossed boxes
 // and four corner discs, so the raster needs nothing beyond the game's own shapes.
-constexpr Shape SHAPES[] = {
-    {Shape::Kind::BOX, FLOOR_EDGE + FLOOR_CORNER, FLOOR_EDGE, FLOOR_SIZE - 2 * FLOOR_CORNER,
+constexpr IconShape SHAPES[] = {
+    {IconShape::Kind::BOX, FLOOR_EDGE + FLOOR_CORNER, FLOOR_EDGE, FLOOR_SIZE - 2 * FLOOR_CORNER,
      FLOOR_SIZE, BLACK},
-    {Shape::Kind::BOX, FLOOR_EDGE, FLOOR_EDGE + FLOOR_CORNER, FLOOR_SIZE,
+    {IconShape::Kind::BOX, FLOOR_EDGE, FLOOR_EDGE + FLOOR_CORNER, FLOOR_SIZE,
      FLOOR_SIZE - 2 * FLOOR_CORNER, BLACK},
-    {Shape::Kind::DISC, FLOOR_EDGE + FLOOR_CORNER, FLOOR_EDGE + FLOOR_CORNER, FLOOR_CORNER, 0,
+    {IconShape::Kind::DISC, FLOOR_EDGE + FLOOR_CORNER, FLOOR_EDGE + FLOOR_CORNER, FLOOR_CORNER, 0,
      BLACK},
-    {Shape::Kind::DISC, UNITS - FLOOR_EDGE - FLOOR_CORNER, FLOOR_EDGE + FLOOR_CORNER, FLOOR_CORNER,
-     0, BLACK},
-    {Shape::Kind::DISC, FLOOR_EDGE + FLOOR_CORNER, UNITS - FLOOR_EDGE - FLOOR_CORNER, FLOOR_CORNER,
-     0, BLACK},
-    {Shape::Kind::DISC, UNITS - FLOOR_EDGE - FLOOR_CORNER, UNITS - FLOOR_EDGE - FLOOR_CORNER,
+    {IconShape::Kind::DISC, UNITS - FLOOR_EDGE - FLOOR_CORNER, FLOOR_EDGE + FLOOR_CORNER,
+     FLOOR_CORNER, 0, BLACK},
+    {IconShape::Kind::DISC, FLOOR_EDGE + FLOOR_CORNER, UNITS - FLOOR_EDGE - FLOOR_CORNER,
+     FLOOR_CORNER, 0, BLACK},
+    {IconShape::Kind::DISC, UNITS - FLOOR_EDGE - FLOOR_CORNER, UNITS - FLOOR_EDGE - FLOOR_CORNER,
      FLOOR_CORNER, 0, BLACK},
     // Dots still ahead of the avatar.
-    {Shape::Kind::DISC, 42, AVATAR_Y, 3, 0, WHITE},
-    {Shape::Kind::DISC, 52, AVATAR_Y, 3, 0, WHITE},
-    {Shape::Kind::DISC, AVATAR_X, AVATAR_Y, 12, 0, YELLOW},
+    {IconShape::Kind::DISC, 42, AVATAR_Y, 3, 0, WHITE},
+    {IconShape::Kind::DISC, 52, AVATAR_Y, 3, 0, WHITE},
+    {IconShape::Kind::DISC, AVATAR_X, AVATAR_Y, 12, 0, YELLOW},
     // The chaser as the game draws it: a round head over a square skirt, two white eyes.
-    {Shape::Kind::DISC, CHASER_X + 14, CHASER_Y + 14, 12, 0, RED},
-    {Shape::Kind::BOX, CHASER_X + 2, CHASER_Y + 14, 24, 12, RED},
-    {Shape::Kind::DISC, CHASER_X + 8, CHASER_Y + 8, 3, 0, WHITE},
-    {Shape::Kind::DISC, CHASER_X + 20, CHASER_Y + 8, 3, 0, WHITE},
+    {IconShape::Kind::DISC, CHASER_X + 14, CHASER_Y + 14, 12, 0, RED},
+    {IconShape::Kind::BOX, CHASER_X + 2, CHASER_Y + 14, 24, 12, RED},
+    {IconShape::Kind::DISC, CHASER_X + 8, CHASER_Y + 8, 3, 0, WHITE},
+    {IconShape::Kind::DISC, CHASER_X + 20, CHASER_Y + 8, 3, 0, WHITE},
 };
 
 int scaled(double units, double scale) { return static_cast<int>(std::lround(units * scale)); }
@@ -69,23 +70,26 @@ std::string number(double v) {
 Surface make_icon(int size) {
   Surface icon = make_surface(size, size);
   if (!icon) return icon;
-  SDL_FillRect(icon.get(), nullptr, SDL_MapRGBA(icon->format, 0, 0, 0, 0));
+  fill_surface(icon.get(), SDL_MapRGBA(icon->format, 0, 0, 0, 0));
+  Picture picture;
+  Canvas canvas(picture, size, size);
   const double scale = size / UNITS;
-  for (const Shape& s : SHAPES) {
+  for (const IconShape& s : SHAPES) {
     switch (s.kind) {
-      case Shape::Kind::DISC:
-        fill_circle(icon.get(), scaled(s.x, scale), scaled(s.y, scale), scaled(s.w, scale),
-                    s.color);
+      case IconShape::Kind::DISC:
+        fill_circle(canvas, scaled(s.x, scale), scaled(s.y, scale), scaled(s.w, scale), s.color);
         break;
-      case Shape::Kind::BOX: {
+      case IconShape::Kind::BOX: {
         // Edges rounded on their own, so boxes that meet in units meet in pixels too.
         const int left = scaled(s.x, scale), top = scaled(s.y, scale);
-        fill_rect(icon.get(), left, top, scaled(s.x + s.w, scale) - left,
+        fill_rect(canvas, left, top, scaled(s.x + s.w, scale) - left,
                   scaled(s.y + s.h, scale) - top, s.color);
         break;
       }
     }
   }
+  Fonts no_text;
+  execute(picture, icon.get(), no_text);
   return icon;
 }
 
@@ -93,13 +97,13 @@ std::string icon_svg() {
   const std::string side = number(UNITS);
   std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + side + "\" height=\"" +
                     side + "\" viewBox=\"0 0 " + side + " " + side + "\">\n";
-  for (const Shape& s : SHAPES) {
+  for (const IconShape& s : SHAPES) {
     switch (s.kind) {
-      case Shape::Kind::DISC:
+      case IconShape::Kind::DISC:
         svg += "  <circle cx=\"" + number(s.x) + "\" cy=\"" + number(s.y) + "\" r=\"" +
                number(s.w) + "\" fill=\"" + hex(s.color) + "\"/>\n";
         break;
-      case Shape::Kind::BOX:
+      case IconShape::Kind::BOX:
         svg += "  <rect x=\"" + number(s.x) + "\" y=\"" + number(s.y) + "\" width=\"" +
                number(s.w) + "\" height=\"" + number(s.h) + "\" fill=\"" + hex(s.color) + "\"/>\n";
         break;

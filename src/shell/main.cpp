@@ -1,12 +1,9 @@
-// The platform shell: the only code that starts SDL, owns the window, reads the clock, pumps
-// events and paces frames. Everything the game decides happens in update(); everything it shows
-// is painted by draw().
+// Start-up: the libraries, the window, the fonts, the tones and the table's writer, each owned
+// here and ended in the reverse order; then the frames run (shell/loop) until the window closes.
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -18,17 +15,13 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
-#include <utility>
 #include <vector>
 
 #include "game/game.hpp"
-#include "input/events.hpp"
 #include "scores/table_writer.hpp"
 #include "shell/fonts.hpp"
-#include "shell/frame.hpp"
 #include "shell/icon.hpp"
-#include "shell/repaint.hpp"
+#include "shell/loop.hpp"
 #include "shell/video.hpp"
 #include "sound/sound.hpp"
 
@@ -70,72 +63,6 @@ bool no_real_display() {
   return invisible && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
 }
 
-bool has_area(SDL_Window* window) {
-  int width = 0;
-  int height = 0;
-  SDL_GetWindowSize(window, &width, &height);
-  return width > 0 && height > 0;
-}
-
-std::vector<SDL_Event> poll_events() {
-  std::vector<SDL_Event> raw;
-  SDL_Event e;
-  while (SDL_PollEvent(&e) != 0) raw.push_back(e);
-  return raw;
-}
-
-// Whether the window may have lost its picture or got a new surface: the X server asking for a
-// repaint, a resize, the window shown again. These are rare, so any window event will do.
-bool window_changed(const std::vector<SDL_Event>& raw) {
-  return std::any_of(raw.begin(), raw.end(),
-                     [](const SDL_Event& e) { return e.type == SDL_WINDOWEVENT; });
-}
-
-// The one clock of the program: SDL's high-resolution counter. The game reads it in whole
-// milliseconds; the frames are paced on it to the nanosecond, since waits rounded to whole
-// milliseconds come out up to a millisecond short or long and make the frames uneven.
-class Clock {
- public:
-  std::int64_t nanoseconds() const {
-    const Uint64 ticks = SDL_GetPerformanceCounter() - origin_;
-    // In two parts, so that the product cannot overflow however long the game runs.
-    return static_cast<std::int64_t>(ticks / frequency_ * 1'000'000'000 +
-                                     ticks % frequency_ * 1'000'000'000 / frequency_);
-  }
-  std::int64_t milliseconds() const { return nanoseconds() / 1'000'000; }
-
- private:
-  Uint64 origin_ = SDL_GetPerformanceCounter();
-  Uint64 frequency_ = SDL_GetPerformanceFrequency();
-};
-
-// The deadlines keep a fixed cadence of exactly 1/60 s, so a late wake-up does not push every
-// later frame back; after a long stall (a window being dragged, a suspended machine) the cadence
-// starts afresh instead of racing to catch up.
-class FramePacer {
- public:
-  explicit FramePacer(const Clock& clock) : clock_(clock), origin_(clock.nanoseconds()) {}
-
-  void wait() {
-    ++frames_;
-    // Counted from the origin in whole frames, so that no rounding of 1/60 s adds up.
-    const std::int64_t deadline = origin_ + frames_ * 1'000'000'000 / FRAMES_PER_SECOND;
-    const std::int64_t now = clock_.nanoseconds();
-    if (now < deadline) {
-      std::this_thread::sleep_for(std::chrono::nanoseconds(deadline - now));
-    } else if (now - deadline > FRAME_NS) {
-      origin_ = now;
-      frames_ = 0;
-    }
-  }
-
- private:
-  static constexpr std::int64_t FRAME_NS = 1'000'000'000 / FRAMES_PER_SECOND;
-  const Clock& clock_;
-  std::int64_t origin_;
-  std::int64_t frames_ = 0;
-};
-
 #ifdef GLUTTLE_FRAME_LOG
 // Only in the frame-log build for bench/cpu_ratio.sh: for each frame, when it was presented (on
 // the monotonic clock), its state, how many pixels it showed anew and whether it wrote the
@@ -167,50 +94,6 @@ class FrameLog {
 };
 #endif
 
-// Runs frames until the window is closed.
-void run(SDL_Window* window, Fonts& fonts, const Sound& sound) {
-  const Clock clock;
-  Game game = make_game(std::random_device{}(), clock.milliseconds());
-  // The table lives in the directory the game was started from.
-  TableWriter table_writer(".");
-  const Outside outside{sound, ".", &table_writer};
-  FramePacer pacer(clock);
-#ifdef GLUTTLE_FRAME_LOG
-  FrameLog log;
-#endif
-
-  // The window shows what the last frame painted; each frame paints and shows only what changed.
-  Repainter repainter;
-  bool shown = false;
-  bool told_no_surface = false;
-  for (;;) {
-    const std::vector<SDL_Event> raw = poll_events();
-    const bool whole = !shown || window_changed(raw);
-    // Closing the window ends the game on the spot; a game in progress is not saved.
-    if (!update(game, clock.milliseconds(), translate_events(raw), outside)) return;
-
-    // The old surface is invalid after a resize; SDL hands out the current one here. It can be
-    // missing for a window of no area, and then there is nothing to paint this frame.
-    shown = false;
-    if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
-      const std::vector<SDL_Rect>& changed = repainter.repaint(game, screen, fonts, outside, whole);
-      shown = changed.empty() || SDL_UpdateWindowSurfaceRects(
-                                     window, changed.data(), static_cast<int>(changed.size())) == 0;
-#ifdef GLUTTLE_FRAME_LOG
-      log.presented(clock.nanoseconds(), game, changed);
-#endif
-    } else if (!told_no_surface && has_area(window)) {
-      // Worth a line: a window that never gets a surface is never shown. A later resize may
-      // bring one, so the frames go on.
-      const char* why = SDL_GetError();
-      std::fprintf(stderr, "gluttle: the %s video driver gives the window no surface: %s\n",
-                   SDL_GetCurrentVideoDriver(), *why != '\0' ? why : "SDL gives no reason");
-      told_no_surface = true;
-    }
-    pacer.wait();
-  }
-}
-
 }  // namespace
 
 int main() {
@@ -229,6 +112,10 @@ int main() {
   const bool audio_enabled = init_audio();
   const Session audio(audio_enabled ? Mix_CloseAudio : nullptr);
 
+  // The table lives in the folder the game was started from. Its writer outlives the window:
+  // closing the window takes it off the screen at once, and a result still being entered is
+  // finished after that.
+  TableWriter table_writer(".");
   const Window window(SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE));
   if (!window) return fail(std::string("cannot open the window: ") + SDL_GetError());
@@ -238,6 +125,18 @@ int main() {
   Fonts fonts = load_fonts(font_error);
   if (!fonts.loaded()) return fail(font_error);
   const Sound sound = make_sound(audio_enabled);
-  run(window.get(), fonts, sound);
+
+  SdlClock clock;
+  Game game = make_game(std::random_device{}(), clock.milliseconds());
+  const Outside outside{sound, ".", &table_writer};
+  WindowScreen screen(window.get());
+  Loop loop(game, fonts, outside, screen);
+#ifdef GLUTTLE_FRAME_LOG
+  FrameLog log;
+  run_frames(loop, clock,
+             [&](const Loop& done) { log.presented(clock.nanoseconds(), game, done.shown()); });
+#else
+  run_frames(loop, clock);
+#endif
   return 0;
 }

@@ -12,16 +12,15 @@ constexpr int FIRST_HIGH_SCORE_TOP = 105;
 
 const char* on_off(bool on) { return on ? "ON" : "OFF"; }
 
-void write_lines(const Game& game, SDL_Surface* screen, Fonts& fonts,
-                 std::span<const TextLine> lines) {
-  write_centred_lines(screen, fonts, game.WIDTH, game.HEIGHT, lines);
+void write_lines(const Game& game, Canvas& canvas, Fonts& fonts, std::span<const TextLine> lines) {
+  write_centred_lines(canvas, fonts, game.WIDTH, game.HEIGHT, lines);
 }
 
 }  // namespace
 
-void draw_menu(const Game& game, SDL_Surface* screen, Fonts& fonts,
+void draw_menu(const Game& game, Canvas& canvas, Fonts& fonts,
                const std::vector<HighScoreEntry>& entries) {
-  fill_rect(screen, 0, 0, screen->w, screen->h, BLACK);
+  fill_rect(canvas, 0, 0, canvas.width(), canvas.height(), BLACK);
   std::vector<TextLine> lines = {
       {Face::TITLE, "GLUTTLE: VEXILUNE", YELLOW, -120},
       {Face::BODY, "Press [ENTER] to Start", GREEN, -60},
@@ -35,38 +34,38 @@ void draw_menu(const Game& game, SDL_Surface* screen, Fonts& fonts,
   for (const HighScoreEntry& entry : entries) {
     // A file the game did not write may hold any number of entries; those below the window's
     // bottom edge would draw nothing.
-    if (floor_div(game.HEIGHT, 2) + top >= screen->h) break;
+    if (floor_div(game.HEIGHT, 2) + top >= canvas.height()) break;
     lines.push_back(
         {Face::BODY,
          std::to_string(place++) + ". " + entry.name + " - " + std::to_string(entry.score), WHITE,
          top});
     top += HIGH_SCORE_LINE_STEP;
   }
-  write_lines(game, screen, fonts, lines);
+  write_lines(game, canvas, fonts, lines);
 }
 
-void draw_name_input(const Game& game, SDL_Surface* screen, Fonts& fonts) {
-  blend_layer(screen, {0, 0, 0}, NAME_INPUT_LAYER_ALPHA);
+void draw_name_input(const Game& game, Canvas& canvas, Fonts& fonts) {
+  blend_layer(canvas, {0, 0, 0}, NAME_INPUT_LAYER_ALPHA);
   const TextLine lines[] = {
       {Face::TITLE, "ENTER PLAYER NAME", YELLOW, -60},
       {Face::BODY, "Name: " + game.player_name + "_", WHITE, -10},
       {Face::BODY, "Press [ENTER] to Begin", GREEN, 30},
   };
-  write_lines(game, screen, fonts, lines);
+  write_lines(game, canvas, fonts, lines);
 }
 
-void draw_game_over(const Game& game, SDL_Surface* screen, Fonts& fonts) {
+void draw_game_over(const Game& game, Canvas& canvas, Fonts& fonts) {
   const TextLine lines[] = {
       {Face::TITLE, "GAME OVER", RED, -20},
       {Face::BODY, "PRESS 'R' FOR MENU", WHITE, 20},
   };
-  write_lines(game, screen, fonts, lines);
+  write_lines(game, canvas, fonts, lines);
 }
 
-void draw_victory(const Game& game, SDL_Surface* screen, Fonts& fonts) {
+void draw_victory(const Game& game, Canvas& canvas, Fonts& fonts) {
   const TextLine lines[] = {
       {Face::TITLE, "MAZE CLEARED - YOU WIN!", GREEN, -20},
       {Face::BODY, "PRESS 'R' FOR MENU", WHITE, 20},
   };
-  write_lines(game, screen, fonts, lines);
+  write_lines(game, canvas, fonts, lines);
 }

@@ -14,12 +14,12 @@
 constexpr std::uint8_t NAME_INPUT_LAYER_ALPHA = 240;
 
 // Hides the scene under an opaque layer; the table's entries are listed best first.
-void draw_menu(const Game& game, SDL_Surface* screen, Fonts& fonts,
+void draw_menu(const Game& game, Canvas& canvas, Fonts& fonts,
                const std::vector<HighScoreEntry>& entries);
 
 // Lets the scene show faintly through a dark layer.
-void draw_name_input(const Game& game, SDL_Surface* screen, Fonts& fonts);
+void draw_name_input(const Game& game, Canvas& canvas, Fonts& fonts);
 
 // The end screens leave the scene in full view.
-void draw_game_over(const Game& game, SDL_Surface* screen, Fonts& fonts);
-void draw_victory(const Game& game, SDL_Surface* screen, Fonts& fonts);
+void draw_game_over(const Game& game, Canvas& canvas, Fonts& fonts);
+void draw_victory(const Game& game, Canvas& canvas, Fonts& fonts);

@@ -130,28 +130,28 @@ TEST(BlendLayer, AroundADiscSameAsBlittingALayerWithATransparentDisc) {
   }
 }
 
-// A part of a frame is painted again on its own by setting the clip rectangle: every shape
-// must paint inside it exactly what it paints without one, and nothing outside it.
-TEST(Shapes, PaintOnlyInsideTheClipRectangleWhatTheyPaintWithoutOne) {
+// A part of a frame is painted again on its own by executing the picture cut to that part:
+// every shape must paint inside it exactly what it paints without one, and nothing outside it.
+TEST(Shapes, PaintOnlyInsideThePartWhatTheyPaintWithoutOne) {
   Fonts& fonts = test_fonts();
   struct Case {
     const char* what;
-    void (*paint)(SDL_Surface*, Fonts&);
+    void (*draw)(Canvas&, Fonts&);
   };
   const Case cases[] = {
-      {"rectangle", [](SDL_Surface* s, Fonts&) { fill_rect(s, 3, 5, 50, 30, RED); }},
-      {"disc", [](SDL_Surface* s, Fonts&) { fill_circle(s, 30, 20, 12, YELLOW); }},
-      {"outline", [](SDL_Surface* s, Fonts&) { outline_rect(s, 10, 4, 28, 28, BLUE); }},
+      {"rectangle", [](Canvas& c, Fonts&) { fill_rect(c, 3, 5, 50, 30, RED); }},
+      {"disc", [](Canvas& c, Fonts&) { fill_circle(c, 30, 20, 12, YELLOW); }},
+      {"outline", [](Canvas& c, Fonts&) { outline_rect(c, 10, 4, 28, 28, BLUE); }},
       {"layer",
-       [](SDL_Surface* s, Fonts&) {
-         blend_layer(s, {0, 0, 0}, 220);
+       [](Canvas& c, Fonts&) {
+         blend_layer(c, {0, 0, 0}, 220);
        }},
       {"layer round a disc",
-       [](SDL_Surface* s, Fonts&) {
-         blend_layer_around(s, {5, 5, 10}, 245, 25, 22, 15);
+       [](Canvas& c, Fonts&) {
+         blend_layer_around(c, {5, 5, 10}, 245, 25, 22, 15);
        }},
-      {"opaque layer", [](SDL_Surface* s, Fonts&) { blend_layer(s, GREEN, 255); }},
-      {"text", [](SDL_Surface* s, Fonts& f) { f.write(s, f.font(), "SCORE: 90", WHITE, 2, 8); }},
+      {"opaque layer", [](Canvas& c, Fonts&) { blend_layer(c, GREEN, 255); }},
+      {"text", [](Canvas& c, Fonts& f) { f.write(c, f.font(), "SCORE: 90", WHITE, 2, 8); }},
   };
   const SDL_Rect clips[] = {{11, 9, 23, 17}, {0, 0, 60, 1}, {37, 0, 1, 40}, {-5, 30, 100, 100}};
   for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
@@ -159,12 +159,14 @@ TEST(Shapes, PaintOnlyInsideTheClipRectangleWhatTheyPaintWithoutOne) {
       // Stripes below, so that a blend shows what it blended over.
       Surface below(SDL_CreateRGBSurfaceWithFormat(0, 60, 40, 32, format));
       for (int y = 0; y < 40; ++y) fill_rect(below.get(), 0, y, 60, 1, {0, 0, uint8_t(6 * y)});
+      Picture picture;
+      Canvas canvas(picture, 60, 40);
+      c.draw(canvas, fonts);
       Surface whole(SDL_ConvertSurface(below.get(), below->format, 0));
-      c.paint(whole.get(), fonts);
+      execute(picture, whole.get(), fonts);
       for (const SDL_Rect& clip : clips) {
         Surface part(SDL_ConvertSurface(below.get(), below->format, 0));
-        SDL_SetClipRect(part.get(), &clip);
-        c.paint(part.get(), fonts);
+        execute(picture, part.get(), fonts, &clip);
         for (int y = 0; y < 40; ++y) {
           for (int x = 0; x < 60; ++x) {
             const SDL_Point p{x, y};

@@ -39,7 +39,7 @@ Surface rendered_whole(TTF_Font* face, const std::string& text, Color color, int
 
 Surface written(Fonts& fonts, TTF_Font* face, const std::string& text, Color color) {
   Surface s = canvas();
-  fonts.write(s.get(), face, text, color, X, Y);
+  write_on(s.get(), fonts, face, text, color, X, Y);
   return s;
 }
 
@@ -55,15 +55,15 @@ bool lit(const Surface& s, int x, int y) { return !(pixel_at(s.get(), x, y) == B
 // Pixels at least half covered, for white text on the background.
 bool strong(const Surface& s, int x, int y) { return pixel_at(s.get(), x, y).g >= 128; }
 
-struct Box {
+struct Ink {
   int left = W, right = -1, top = H, bottom = -1;  // inclusive; empty while right < left
   bool empty() const { return right < left; }
 };
 
 // Where the pixels that pass `test` lie, within columns [from, to).
 template <typename Test>
-Box ink(const Surface& s, int from, int to, Test test) {
-  Box box;
+Ink ink(const Surface& s, int from, int to, Test test) {
+  Ink box;
   for (int y = 0; y < H; ++y)
     for (int x = std::max(from, 0); x < std::min(to, W); ++x)
       if (test(s, x, y)) {
@@ -157,7 +157,7 @@ TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
     SCOPED_TRACE(face == fonts.font() ? "font" : "title_font");
     const Surface s = written(fonts, face, MIXED, WHITE);
     const int width = fonts.width(face, MIXED);
-    const Box all = ink(s, 0, W, lit);
+    const Ink all = ink(s, 0, W, lit);
     ASSERT_FALSE(all.empty());
     EXPECT_GE(all.left, X);
     EXPECT_LT(all.right, X + width);
@@ -232,11 +232,11 @@ TEST(Text, MixedTextIsCentredByItsDrawnWidth) {
   for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
     for (const std::string& text : {MIXED, "PLAYER: " + MIXED + " | SCORE: 0", HEBREW + "7"}) {
       Surface centred = canvas();
-      fonts.write_centred(centred.get(), face, text, WHITE, 201, Y);
+      write_centred_on(centred.get(), fonts, face, text, WHITE, 201, Y);
       Surface placed = canvas();
-      fonts.write(placed.get(), face, text, WHITE, 201 - fonts.width(face, text) / 2, Y);
+      write_on(placed.get(), fonts, face, text, WHITE, 201 - fonts.width(face, text) / 2, Y);
       EXPECT_EQ(differing(centred, placed), 0) << text;
-      const Box drawn = ink(placed, 0, W, lit);
+      const Ink drawn = ink(placed, 0, W, lit);
       EXPECT_LT(drawn.right - drawn.left, fonts.width(face, text)) << text;
       EXPECT_GT(drawn.right - drawn.left, fonts.width(face, text) * 3 / 4) << text;
     }
@@ -258,9 +258,9 @@ TEST(Text, AFallbackFaceIsSoughtOncePerCharacter) {
   Surface s = canvas();
   for (int frame = 0; frame < 3; ++frame) {
     for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
-      for (Color color : {WHITE, YELLOW}) fonts.write(s.get(), face, MIXED, color, X, Y);
+      for (Color color : {WHITE, YELLOW}) write_on(s.get(), fonts, face, MIXED, color, X, Y);
       fonts.width(face, "PLAYER: " + MIXED);
-      fonts.write(s.get(), face, "PLAYER: ZO\u00cb", WHITE, X, Y);
+      write_on(s.get(), fonts, face, "PLAYER: ZO\u00cb", WHITE, X, Y);
     }
   }
   EXPECT_EQ(asked, (std::vector<char32_t>{U'\u05e9', U'\u05dc', U'\u05d5', U'\u05dd'}));

@@ -44,8 +44,8 @@ TEST_F(FontsTest, TextIsPlacedByItsTopLeftCorner) {
   ASSERT_TRUE(fonts.loaded()) << error;
   Surface s = make_surface(300, 80);
   fill_rect(s.get(), 0, 0, 300, 80, BLACK);
-  fonts.write(s.get(), fonts.font(), "", WHITE, 40, 20);
-  fonts.write(s.get(), fonts.font(), "MENU \u00cb\u540d", WHITE, 40, 20);
+  write_on(s.get(), fonts, fonts.font(), "", WHITE, 40, 20);
+  write_on(s.get(), fonts, fonts.font(), "MENU \u00cb\u540d", WHITE, 40, 20);
   const int width = fonts.width(fonts.font(), "MENU \u00cb\u540d");
   ASSERT_GT(width, 0);
   EXPECT_EQ(fonts.width(fonts.font(), ""), 0);

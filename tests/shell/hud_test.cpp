@@ -62,11 +62,11 @@ void expect_hud(const Game& game, const std::string& left_text, const std::strin
                 int left_x, int lives_x) {
   Fonts& fonts = test_fonts();
   Surface frame = make_surface(game.WIDTH, game.HEIGHT);
-  draw(game, frame.get(), fonts, test_outside());
+  paint_frame(game, frame.get());
   Surface expected = make_surface(game.WIDTH, game.HEIGHT);
   fill_rect(expected.get(), 0, 0, game.WIDTH, game.HEIGHT, BLACK);
-  fonts.write(expected.get(), fonts.font(), left_text, WHITE, left_x, 15);
-  fonts.write(expected.get(), fonts.font(), lives_text, YELLOW, lives_x, 15);
+  write_on(expected.get(), fonts, fonts.font(), left_text, WHITE, left_x, 15);
+  write_on(expected.get(), fonts, fonts.font(), lives_text, YELLOW, lives_x, 15);
   const int band = OFFSET_Y - 4;  // above the maze, however it shakes
   int text_pixels = 0;
   for (int y = 0; y < band; ++y) {

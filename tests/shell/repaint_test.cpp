@@ -1,4 +1,4 @@
-#include "shell/repaint.hpp"
+#include "draw/repaint.hpp"
 
 #include <gtest/gtest.h>
 
@@ -37,18 +37,18 @@ int differing_pixels(const SDL_Surface* a, const SDL_Surface* b) {
   return differing;
 }
 
-// The frame draw() paints from scratch, on a surface of garbage (kept from frame to frame only
-// to save making one each time).
+// The frame executed from scratch, on a surface of garbage (kept from frame to frame only to
+// save making one each time).
 void draw_from_scratch(const Game& game, const Outside& outside, Surface& s) {
   if (!s || s->w != game.WIDTH || s->h != game.HEIGHT) s = window_surface(game.WIDTH, game.HEIGHT);
   SDL_FillRect(s.get(), nullptr, 0x00badf00);
-  draw(game, s.get(), test_fonts(), outside);
+  paint_frame(game, s.get(), outside);
 }
 
 }  // namespace
 
 // Long random play, where the picture kept from frame to frame must be, after every frame, the
-// one draw() paints from scratch; and so must the window's, which is shown only the rectangles
+// one executed from scratch; and so must the window's, which is shown only the rectangles
 // the repaint names. Keys of every state, resizes (each giving a new, garbage-filled surface),
 // exposures, shakes, encounters, the blindness, games lost and won, the table changing under the
 // menu.
@@ -64,6 +64,7 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
   };
 
   Repainter repainter;
+  Picture next;
   Surface kept = window_surface(game.WIDTH, game.HEIGHT);
   Surface window = window_surface(game.WIDTH, game.HEIGHT);  // what the X server shows
   Surface want;
@@ -135,8 +136,12 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
     const bool exposed = one_in(100);
     if (resized) kept = window_surface(game.WIDTH, game.HEIGHT);
     if (resized || exposed) window = window_surface(game.WIDTH, game.HEIGHT);
-    const std::vector<SDL_Rect>& changed =
-        repainter.repaint(game, kept.get(), fonts, outside, resized || exposed || frame == 0);
+    Canvas canvas(next, kept->w, kept->h);
+    draw(game, canvas, fonts, table_shown(game, outside));
+    const Kept still = resized || frame == 0 ? Kept::NOTHING
+                       : exposed             ? Kept::SURFACE
+                                             : Kept::PICTURE;
+    const std::vector<SDL_Rect>& changed = repainter.repaint(next, kept.get(), fonts, still);
     for (const SDL_Rect& r : changed) {
       SDL_Rect part = r;
       SDL_BlitSurface(kept.get(), &part, window.get(), &part);

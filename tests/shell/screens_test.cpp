@@ -22,7 +22,7 @@ Surface texts_over(const Surface& background, const std::vector<Text>& texts) {
   Surface s(SDL_ConvertSurface(background.get(), background->format, 0));  // an exact copy
   for (const Text& t : texts) {
     const int left = background->w / 2 - fonts.width(t.face, t.text) / 2;
-    fonts.write(s.get(), t.face, t.text, t.color, left, t.top);
+    write_on(s.get(), fonts, t.face, t.text, t.color, left, t.top);
   }
   return s;
 }
@@ -153,8 +153,8 @@ TEST(Screens, BlindnessTextStaysStillInAShake) {
   Surface alone = make_surface(600, 720);
   fill_rect(alone.get(), 0, 0, 600, 720, BLACK);
   const std::string text = "AMBUSH BLINDNESS! 7s";
-  fonts.write(alone.get(), fonts.font(), text, PURPLE, 300 - fonts.width(fonts.font(), text) / 2,
-              45);
+  write_on(alone.get(), fonts, fonts.font(), text, PURPLE,
+           300 - fonts.width(fonts.font(), text) / 2, 45);
   EXPECT_EQ(purple_pixels(alone), still);
   EXPECT_GT(still.size(), 30u);
 }

@@ -1,0 +1,117 @@
+// The second program the game is measured against: what a 60 Hz SDL program that shows a few
+// moving actors costs at least. It opens a window the way the game does and paints it once, then
+// moves five squares of a maze cell's size back and forth across it, one at the avatar's two
+// pixels a frame and four at the chasers' one. Each frame paints only the squares' old places
+// with the background and their new places with their colours, and shows only those rectangles,
+// as the game shows only what changed; paced as the game's frames are. With LOG it writes when
+// each frame was presented (nanoseconds, one per line) to that file when it is closed.
+//   gluttle_squares [WIDTH HEIGHT [LOG]]
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "pacing.hpp"
+
+namespace {
+
+constexpr int SIDE = 28;
+
+struct Square {
+  SDL_Rect place;
+  int step;  // pixels a frame, its sign the direction
+  SDL_Color colour;
+};
+
+// Back and forth between the window's edges, so that every place it takes is inside.
+void move(Square& square, int width) {
+  const int right = std::max(0, width - SIDE);
+  square.place.x += square.step;
+  if (square.place.x < 0 || square.place.x > right) {
+    square.step = -square.step;
+    square.place.x = std::clamp(square.place.x, 0, right);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int width = argc > 2 ? std::atoi(argv[1]) : 600;
+  const int height = argc > 2 ? std::atoi(argv[2]) : 720;
+  const char* log_path = argc > 3 ? argv[3] : nullptr;
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
+  // As the game does: under X11 the window surface stays on plain shared memory instead of
+  // software OpenGL; under Wayland SDL would give no surface at all with it.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
+  SDL_Window* window = SDL_CreateWindow("Gluttle squares", SDL_WINDOWPOS_UNDEFINED,
+                                        SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+  if (window == nullptr) return 1;
+
+  // One a row, spread down the window and across it: the avatar's colour and speed, then the
+  // chasers'.
+  std::array<Square, 5> squares{{{{}, 2, {255, 223, 0, 255}},
+                                 {{}, -1, {255, 0, 0, 255}},
+                                 {{}, 1, {255, 184, 255, 255}},
+                                 {{}, -1, {0, 255, 255, 255}},
+                                 {{}, 1, {255, 184, 82, 255}}}};
+  const int count = static_cast<int>(squares.size());
+  int row = 0;
+  for (Square& square : squares) {
+    square.place = {std::max(0, width - SIDE) * row / count,
+                    std::max(0, height * (row + 1) / (count + 1) - SIDE / 2), SIDE, SIDE};
+    ++row;
+  }
+
+  std::vector<std::int64_t> presented;
+  presented.reserve(1 << 16);
+  const Uint64 origin = SDL_GetPerformanceCounter();
+  FramePacer pacer(origin);
+  // The whole window is painted and shown at first, after a present that failed and after any
+  // window event, since the window may have lost its picture, as the game does.
+  bool whole = true;
+  for (;;) {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+      if (event.type == SDL_QUIT) {
+        if (log_path != nullptr) {
+          std::ofstream log(log_path);
+          for (const std::int64_t t : presented) log << t << '\n';
+        }
+        SDL_Quit();
+        return 0;
+      }
+      if (event.type == SDL_WINDOWEVENT) whole = true;
+    }
+    if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
+      const Uint32 background = SDL_MapRGB(screen->format, 10, 10, 15);
+      if (whole) SDL_FillRect(screen, nullptr, background);
+      // Each square's old place, then its new one.
+      std::array<SDL_Rect, 2 * squares.size()> changed{};
+      for (std::size_t i = 0; i < squares.size(); ++i) {
+        changed[2 * i] = squares[i].place;
+        SDL_FillRect(screen, &squares[i].place, background);
+        move(squares[i], screen->w);
+        changed[2 * i + 1] = squares[i].place;
+      }
+      for (const Square& square : squares) {
+        const SDL_Color c = square.colour;
+        SDL_FillRect(screen, &square.place, SDL_MapRGB(screen->format, c.r, c.g, c.b));
+      }
+      const int failed = whole ? SDL_UpdateWindowSurface(window)
+                               : SDL_UpdateWindowSurfaceRects(window, changed.data(), 2 * count);
+      whole = failed != 0;
+      if (log_path != nullptr) presented.push_back(nanoseconds_since(origin));
+    }
+    pacer.wait();
+  }
+}

@@ -1,0 +1,140 @@
+#pragma once
+
+// The game's frame loop: what one frame does, where its picture goes, and how frames are paced.
+// The game runs it on its window and SDL's clock; tests, the soak, the fuzzer and the benchmark
+// run the same frames on an offscreen screen and a clock of their own.
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "draw/picture.hpp"
+#include "draw/repaint.hpp"
+#include "draw/surface.hpp"
+#include "draw/text.hpp"
+#include "game/game.hpp"
+#include "shell/frame.hpp"
+
+// Where a frame's picture is painted and shown.
+class Screen {
+ public:
+  virtual ~Screen() = default;
+  // The surface to paint this frame on, current after any resize; null when there is none (a
+  // window of no area), and then the frame is not painted.
+  virtual SDL_Surface* surface() = 0;
+  // Shows these parts of the surface; false when that failed.
+  virtual bool present(const std::vector<SDL_Rect>& parts) = 0;
+};
+
+// The window's own surface, shown through SDL.
+class WindowScreen final : public Screen {
+ public:
+  explicit WindowScreen(SDL_Window* window) : window_(window) {}
+  SDL_Surface* surface() override;
+  bool present(const std::vector<SDL_Rect>& parts) override;
+
+ private:
+  SDL_Window* window_;
+  bool told_no_surface_ = false;
+};
+
+// A stand-in for the window: a surface of the game's window size, and a second one that holds
+// what the window shows, which only the presented parts reach.
+class OffscreenScreen final : public Screen {
+ public:
+  explicit OffscreenScreen(const Game& game) : game_(game) {}
+  SDL_Surface* surface() override;
+  bool present(const std::vector<SDL_Rect>& parts) override;
+
+  // What the window would show; null before the first present after a new surface.
+  const SDL_Surface* shown() const { return shown_.get(); }
+  // A new surface and the shown picture start out as leftovers: pixels that no frame painted,
+  // which a repaint must never let through.
+  void fill_new_with(std::uint32_t leftover) { leftover_ = leftover; }
+  // While withheld there is no surface, as for a window of no area: frames are not painted.
+  void withhold(bool withheld) { withheld_ = withheld; }
+
+ private:
+  const Game& game_;
+  Surface surface_;
+  Surface shown_;
+  std::uint32_t leftover_ = 0;
+  bool withheld_ = false;
+};
+
+// One frame of the game at a time: the events SDL queued since the last frame, the rules,
+// the picture recorded, the surface brought to it, and the changed parts shown.
+class Loop {
+ public:
+  Loop(Game& game, Fonts& fonts, const Outside& outside, Screen& screen)
+      : game_(game), fonts_(fonts), outside_(outside), screen_(screen) {}
+
+  // Runs one frame at `now` ms. Returns false when the window was closed: the caller ends at
+  // once and the rest of the frame is not run.
+  bool frame(std::int64_t now, const std::vector<SDL_Event>& raw);
+
+  // The parts this frame showed anew: none when nothing changed or the frame was not painted.
+  const std::vector<SDL_Rect>& shown() const { return *shown_; }
+  // The picture the screen's surface holds.
+  const Picture& picture() const { return repainter_.shown(); }
+
+ private:
+  Game& game_;
+  Fonts& fonts_;
+  const Outside& outside_;
+  Screen& screen_;
+  Repainter repainter_;
+  Picture next_;
+  // What the surface and the window still hold of the last picture, as far as the loop knows.
+  Kept kept_ = Kept::NOTHING;
+  static inline const std::vector<SDL_Rect> NONE{};
+  const std::vector<SDL_Rect>* shown_ = &NONE;
+};
+
+// The program's one clock and its wait, behind a seam so that pacing can be tested.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual std::int64_t nanoseconds() const = 0;
+  virtual void sleep(std::int64_t nanoseconds) = 0;
+  std::int64_t milliseconds() const { return nanoseconds() / 1'000'000; }
+};
+
+// SDL's high-resolution counter, from when the clock was made. Waits are to the nanosecond,
+// since waits rounded to whole milliseconds come out up to a millisecond short or long and make
+// the frames uneven.
+class SdlClock final : public Clock {
+ public:
+  std::int64_t nanoseconds() const override;
+  void sleep(std::int64_t nanoseconds) override;
+
+ private:
+  Uint64 origin_ = SDL_GetPerformanceCounter();
+  Uint64 frequency_ = SDL_GetPerformanceFrequency();
+};
+
+constexpr std::int64_t FRAME_NS = 1'000'000'000 / FRAMES_PER_SECOND;
+
+// The deadlines keep a fixed cadence of exactly 1/60 s, so a late wake-up does not push every
+// later frame back; after a stall longer than a frame (a window being dragged, a suspended
+// machine) the cadence starts afresh instead of racing to catch up.
+class FramePacer {
+ public:
+  explicit FramePacer(Clock& clock) : clock_(clock), origin_(clock.nanoseconds()) {}
+  // Waits until the next frame is due.
+  void wait();
+
+ private:
+  Clock& clock_;
+  std::int64_t origin_;
+  std::int64_t frames_ = 0;
+};
+
+// SDL's queue, everything in it.
+std::vector<SDL_Event> poll_events();
+
+// Runs frames on SDL's queue until the window is closed, paced on the clock; `after_frame`, when
+// given, sees each frame that ran to its end.
+void run_frames(Loop& loop, Clock& clock, const std::function<void(const Loop&)>& after_frame = {});

@@ -1,0 +1,275 @@
+#include "draw/picture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "draw/draw.hpp"
+#include "draw/repaint.hpp"
+#include "support.hpp"
+
+namespace {
+
+using Drawing = std::function<void(Canvas&)>;
+
+Picture picture_of(const Drawing& drawing, int width = 100, int height = 80) {
+  Picture picture;
+  Canvas canvas(picture, width, height);
+  drawing(canvas);
+  return picture;
+}
+
+// Two tile codes: 0 draws nothing, 1 a red disc, in squares of 10 pixels, five to a row.
+const TileSet TEST_TILES = [] {
+  TileSet tiles{10, 5, {}};
+  tiles.looks[1] = {TileLook::Kind::DISC, RED, 3};
+  return tiles;
+}();
+
+// The pixels a drawing changes when executed.
+std::vector<SDL_Point> changed_pixels(const Drawing& drawing, int width = 100, int height = 80) {
+  Surface before = make_surface(width, height);
+  fill_rect(before.get(), 0, 0, width, height, {1, 2, 3});
+  Surface after(SDL_ConvertSurface(before.get(), before->format, 0));
+  execute(picture_of(drawing, width, height), after.get(), test_fonts());
+  std::vector<SDL_Point> changed;
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (!(pixel_at(before.get(), x, y) == pixel_at(after.get(), x, y))) changed.push_back({x, y});
+  return changed;
+}
+
+bool inside_any(const SDL_Point& p, const std::vector<SDL_Rect>& boxes) {
+  for (const SDL_Rect& box : boxes)
+    if (SDL_PointInRect(&p, &box)) return true;
+  return false;
+}
+
+}  // namespace
+
+// Each shape's box holds every pixel the shape paints, cut to the picture.
+TEST(Recording, EveryShapesBoxHoldsWhatItPaints) {
+  Fonts& fonts = test_fonts();
+  const Drawing drawings[] = {
+      [](Canvas& c) { fill_rect(c, -10, 70, 40, 30, RED); },
+      [](Canvas& c) { fill_circle(c, 98, 5, 12, YELLOW); },
+      [](Canvas& c) { outline_rect(c, 30, 30, 28, 28, BLUE); },
+      [](Canvas& c) {
+        blend_layer_around(c, {5, 5, 10}, 245, 50, 40, 20);
+      },
+      [&](Canvas& c) { fonts.write(c, fonts.title_font(), "GAME OVER", RED, 20, 60); },
+      [](Canvas& c) { draw_tile_row(c, TEST_TILES, 55, 72, 0b001'000'001'001'000); },
+  };
+  for (const Drawing& drawing : drawings) {
+    const Picture picture = picture_of(drawing);
+    ASSERT_FALSE(picture.shapes.empty());
+    std::vector<SDL_Rect> boxes;
+    for (const Shape& shape : picture.shapes) {
+      EXPECT_TRUE(shape.box.x >= 0 && shape.box.y >= 0 && shape.box.x + shape.box.w <= 100 &&
+                  shape.box.y + shape.box.h <= 80);
+      boxes.push_back(shape.box.rect());
+    }
+    const std::vector<SDL_Point> changed = changed_pixels(drawing);
+    EXPECT_FALSE(changed.empty());
+    for (const SDL_Point& p : changed) ASSERT_TRUE(inside_any(p, boxes)) << p.x << ", " << p.y;
+  }
+}
+
+TEST(ChangedBoxes, AreThoseOfShapesNotInBoth) {
+  const auto disc_at = [](int x) {
+    return [x](Canvas& c) {
+      fill_rect(c, 0, 0, 100, 80, BLACK);
+      outline_rect(c, 0, 0, 28, 28, BLUE);
+      fill_circle(c, x, 40, 5, WHITE);
+      fill_circle(c, 70, 40, 3, WHITE);
+    };
+  };
+  struct Case {
+    const char* what;
+    Drawing before, after;
+    std::vector<SDL_Rect> boxes;
+  };
+  const Case cases[] = {
+      {"the same frame again", disc_at(20), disc_at(20), {}},
+      {"a disc moved: its old and new places",
+       disc_at(20),
+       disc_at(22),
+       {{15, 35, 11, 11}, {17, 35, 11, 11}}},
+      {"a shape gone",
+       disc_at(20),
+       [&](Canvas& c) {
+         fill_rect(c, 0, 0, 100, 80, BLACK);
+         outline_rect(c, 0, 0, 28, 28, BLUE);
+         fill_circle(c, 20, 40, 5, WHITE);
+       },
+       {{67, 37, 7, 7}}},
+      {"a layer begins: everywhere",
+       disc_at(20),
+       [&](Canvas& c) {
+         disc_at(20)(c);
+         blend_layer(c, {0, 0, 0}, 220);
+       },
+       {{0, 0, 100, 80}}},
+      {"a row of tiles looks different: its box",
+       [](Canvas& c) { draw_tile_row(c, TEST_TILES, 10, 60, 0b001'001'000'001'001); },
+       [](Canvas& c) { draw_tile_row(c, TEST_TILES, 10, 60, 0b001'000'000'001'001); },
+       {{10, 60, 50, 10}, {10, 60, 50, 10}}},
+      {"a row of tiles moves: its old and new places",
+       [](Canvas& c) { draw_tile_row(c, TEST_TILES, 10, 60, 0b001'001'000'001'001); },
+       [](Canvas& c) { draw_tile_row(c, TEST_TILES, 12, 60, 0b001'001'000'001'001); },
+       {{10, 60, 50, 10}, {12, 60, 50, 10}}},
+      {"the same row of tiles again",
+       [](Canvas& c) { draw_tile_row(c, TEST_TILES, 10, 60, 0b001'001'000'001'001); },
+       [](Canvas& c) { draw_tile_row(c, TEST_TILES, 10, 60, 0b001'001'000'001'001); },
+       {}},
+      {"the clear disc of a layer moves: only the disc's places",
+       [&](Canvas& c) {
+         blend_layer_around(c, {5, 5, 10}, 245, 50, 40, 10);
+       },
+       [&](Canvas& c) {
+         blend_layer_around(c, {5, 5, 10}, 245, 52, 40, 10);
+       },
+       {{40, 30, 21, 21}, {42, 30, 21, 21}}},
+  };
+  for (const Case& c : cases) {
+    const auto boxes = changed_boxes(picture_of(c.before), picture_of(c.after));
+    ASSERT_EQ(boxes.size(), c.boxes.size()) << c.what;
+    for (std::size_t i = 0; i < c.boxes.size(); ++i)
+      EXPECT_TRUE(SDL_RectEquals(&boxes[i], &c.boxes[i])) << c.what << ", box " << i;
+  }
+}
+
+// Wherever two drawings paint differently, some changed box holds the pixel: shapes that went,
+// came or moved, and the same shapes drawn in another order, which changes what shows where
+// they overlap.
+TEST(ChangedBoxes, HoldEveryPixelThatDiffers) {
+  const Drawing scene = [](Canvas& c) {
+    fill_rect(c, 0, 0, 100, 80, BLACK);
+    for (int x = 0; x < 100; x += 28) outline_rect(c, x, 0, 28, 28, BLUE);
+    for (int x = 14; x < 100; x += 28) fill_circle(c, x, 42, 3, WHITE);
+  };
+  struct Case {
+    const char* what;
+    Drawing before, after;
+  };
+  const Case cases[] = {
+      {"two discs swap their order",
+       [&](Canvas& c) {
+         scene(c);
+         fill_circle(c, 20, 20, 8, RED);
+         fill_circle(c, 26, 20, 8, GREEN);
+       },
+       [&](Canvas& c) {
+         scene(c);
+         fill_circle(c, 26, 20, 8, GREEN);
+         fill_circle(c, 20, 20, 8, RED);
+       }},
+      {"a dot eaten while a disc moves over another",
+       [&](Canvas& c) {
+         scene(c);
+         fill_circle(c, 40, 42, 12, YELLOW);
+       },
+       [&](Canvas& c) {
+         fill_rect(c, 0, 0, 100, 80, BLACK);
+         for (int x = 0; x < 100; x += 28) outline_rect(c, x, 0, 28, 28, BLUE);
+         for (int x = 42; x < 100; x += 28) fill_circle(c, x, 42, 3, WHITE);
+         fill_circle(c, 42, 42, 12, YELLOW);
+       }},
+      {"a disc in a layer's clear part moves",
+       [&](Canvas& c) {
+         scene(c);
+         fill_circle(c, 40, 42, 12, YELLOW);
+         blend_layer_around(c, {5, 5, 10}, 245, 40, 42, 20);
+       },
+       [&](Canvas& c) {
+         scene(c);
+         fill_circle(c, 44, 42, 12, YELLOW);
+         blend_layer_around(c, {5, 5, 10}, 245, 44, 42, 20);
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::vector<SDL_Rect> boxes = changed_boxes(picture_of(c.before), picture_of(c.after));
+    Surface before = make_surface(100, 80);
+    Surface after = make_surface(100, 80);
+    execute(picture_of(c.before), before.get(), test_fonts());
+    execute(picture_of(c.after), after.get(), test_fonts());
+    int differing = 0;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        if (pixel_at(before.get(), x, y) == pixel_at(after.get(), x, y)) continue;
+        ++differing;
+        ASSERT_TRUE(inside_any({x, y}, boxes)) << c.what << ": " << x << ", " << y;
+      }
+    }
+    EXPECT_GT(differing, 0) << c.what;
+  }
+}
+
+// Shapes are equal only when every field is: a field left out of the comparison would leave
+// stale pixels where only that field changed.
+TEST(Shape, DiffersInAnyOneField) {
+  const Shape base = [] {
+    Shape s = shape(Shape::Kind::TEXT, RED, 1, 2, 3, 4);
+    s.alpha = 5;
+    s.face = test_fonts().font();
+    s.text = "SCORE: 10";
+    s.tiles = &TEST_TILES;
+    s.key = 6;
+    s.box = {7, 8, 9, 10};
+    return s;
+  }();
+  struct Change {
+    const char* field;
+    void (*apply)(Shape&);
+  };
+  const Change changes[] = {
+      {"kind", [](Shape& s) { s.kind = Shape::Kind::FILL; }},
+      {"alpha", [](Shape& s) { s.alpha = 6; }},
+      {"colour", [](Shape& s) { s.color.b = 1; }},
+      {"x", [](Shape& s) { ++s.x; }},
+      {"y", [](Shape& s) { ++s.y; }},
+      {"w", [](Shape& s) { ++s.w; }},
+      {"h", [](Shape& s) { ++s.h; }},
+      {"face", [](Shape& s) { s.face = test_fonts().title_font(); }},
+      {"text", [](Shape& s) { s.text = "SCORE: 11"; }},
+      {"tiles", [](Shape& s) { s.tiles = nullptr; }},
+      {"key", [](Shape& s) { s.key = 7; }},
+      {"box", [](Shape& s) { ++s.box.h; }},
+  };
+  EXPECT_EQ(base, Shape(base));
+  for (const Change& change : changes) {
+    Shape other = base;
+    change.apply(other);
+    EXPECT_NE(base, other) << change.field;
+  }
+}
+
+// Close boxes become one part, far ones stay apart, and past a number of parts the repaint
+// takes the one rectangle round them all.
+TEST(JoinBoxes, JoinsWhatIsCloseAndCutsToThePicture) {
+  struct Case {
+    const char* what;
+    std::vector<SDL_Rect> boxes;
+    std::vector<SDL_Rect> parts;
+  };
+  std::vector<SDL_Rect> scattered;  // one more than MOST_PARTS boxes, each far from the others
+  for (std::size_t i = 0; i <= MOST_PARTS; ++i) {
+    scattered.push_back({static_cast<int>(i % 5) * 100, static_cast<int>(i / 5) * 100, 20, 20});
+  }
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 15, 15}}},
+      {"apart by less than the slack", {{0, 0, 28, 28}, {40, 0, 28, 28}}, {{0, 0, 68, 28}}},
+      {"far apart", {{0, 0, 28, 28}, {200, 200, 28, 28}}, {{0, 0, 28, 28}, {200, 200, 28, 28}}},
+      {"partly outside", {{-10, 590, 40, 40}}, {{0, 590, 30, 10}}},
+      {"wholly outside", {{700, 700, 5, 5}}, {}},
+      {"too many parts", scattered, {{0, 0, 420, 420}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<SDL_Rect> parts = join_boxes(c.boxes, 600, 600);
+    ASSERT_EQ(parts.size(), c.parts.size()) << c.what;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      EXPECT_TRUE(SDL_RectEquals(&parts[i], &c.parts[i])) << c.what << ", part " << i;
+    }
+  }
+}

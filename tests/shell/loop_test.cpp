@@ -1,0 +1,178 @@
+#include "shell/loop.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "support.hpp"
+
+namespace {
+
+constexpr std::int64_t SECOND = 1'000'000'000;
+constexpr std::int64_t MS = 1'000'000;
+
+// A clock that only moves when told to, or when slept on.
+class FakeClock final : public Clock {
+ public:
+  std::int64_t nanoseconds() const override { return now; }
+  void sleep(std::int64_t nanoseconds) override {
+    slept.push_back(nanoseconds);
+    now += nanoseconds;
+  }
+  std::int64_t now = 5'000'000'000;
+  std::vector<std::int64_t> slept;
+};
+
+// A window that can be made to lose its surface or refuse a present.
+class FakeScreen final : public Screen {
+ public:
+  explicit FakeScreen(const Game& game) : game_(game) {}
+  SDL_Surface* surface() override {
+    if (no_surface) return nullptr;
+    if (!surface_ || surface_->w != game_.WIDTH || surface_->h != game_.HEIGHT) {
+      surface_ = make_surface(game_.WIDTH, game_.HEIGHT);
+    }
+    return surface_.get();
+  }
+  bool present(const std::vector<SDL_Rect>& parts) override {
+    presented = parts;
+    return !refuse_present;
+  }
+  SDL_Surface* kept() const { return surface_.get(); }
+
+  bool no_surface = false;
+  bool refuse_present = false;
+  std::vector<SDL_Rect> presented;
+
+ private:
+  const Game& game_;
+  Surface surface_;
+};
+
+SDL_Event window_event(Uint8 what) {
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = what;
+  return e;
+}
+
+bool is_whole(const std::vector<SDL_Rect>& parts, const Game& game) {
+  return parts.size() == 1 && parts[0].x == 0 && parts[0].y == 0 && parts[0].w == game.WIDTH &&
+         parts[0].h == game.HEIGHT;
+}
+
+// Whether the surface holds the game's frame, pixel for pixel.
+bool holds_the_frame(const SDL_Surface* s, const Game& game) {
+  const Surface want = frame_of(game);
+  for (int y = 0; y < s->h; ++y) {
+    if (std::memcmp(
+            static_cast<const std::uint8_t*>(s->pixels) + std::ptrdiff_t{y} * s->pitch,
+            static_cast<const std::uint8_t*>(want->pixels) + std::ptrdiff_t{y} * want->pitch,
+            static_cast<std::size_t>(s->w) * 4) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void scribble(SDL_Surface* s) {
+  std::memset(s->pixels, 0x5a, static_cast<std::size_t>(s->pitch) * s->h);
+}
+
+}  // namespace
+
+// Deadlines stay on a fixed 1/60 s cadence counted from the start, whatever each frame costs
+// below a frame, so that nothing adds up over a minute.
+TEST(FramePacer, KeepsTheCadenceOverManyFrames) {
+  FakeClock clock;
+  const std::int64_t start = clock.now;
+  FramePacer pacer(clock);
+  const std::int64_t work[] = {1'000'000, 16'000'000, 0, 7'777'777, 16'666'000};
+  constexpr int FRAMES = 3600;
+  for (int frame = 1; frame <= FRAMES; ++frame) {
+    clock.now += work[frame % std::size(work)];
+    pacer.wait();
+    ASSERT_EQ(clock.now, start + std::int64_t{frame} * 1'000'000'000 / FRAMES_PER_SECOND)
+        << "frame " << frame;
+  }
+  EXPECT_EQ(clock.now - start, 60'000'000'000);
+}
+
+// A frame late by less than a frame is made up by the next ones; after a longer stall the
+// cadence starts afresh from the late frame, instead of racing through frames to catch up.
+TEST(FramePacer, StartsAfreshOnlyAfterAStall) {
+  struct Case {
+    const char* what;
+    std::int64_t late_frame_work;
+    std::int64_t next_sleep;  // after the late frame and a next frame of 1 ms
+  };
+  const Case cases[] = {
+      // The third deadline, less the first frame, the late one and the 1 ms of the next.
+      {"late by half a frame: the next frame is shorter", FRAME_NS * 3 / 2,
+       3 * SECOND / FRAMES_PER_SECOND - (SECOND / FRAMES_PER_SECOND + FRAME_NS * 3 / 2 + MS)},
+      {"a stall of six frames: a whole frame after it", 6 * FRAME_NS, FRAME_NS - MS},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    FramePacer pacer(clock);
+    clock.now += MS;
+    pacer.wait();  // the first frame, on time
+    const std::int64_t late_start = clock.now;
+    clock.now += c.late_frame_work;
+    pacer.wait();  // no sleep: too late already
+    EXPECT_EQ(clock.now, late_start + c.late_frame_work) << c.what;
+    clock.slept.clear();
+    clock.now += MS;
+    pacer.wait();
+    ASSERT_EQ(clock.slept.size(), 1u) << c.what;
+    EXPECT_EQ(clock.slept[0], c.next_sleep) << c.what;
+  }
+}
+
+// What the loop shows and paints after the window lost its picture, after a present that
+// failed, and while the window has no surface.
+TEST(Loop, RepaintsAndShowsWhatTheWindowLost) {
+  Game game = test_game();
+  FakeScreen screen(game);
+  Loop loop(game, test_fonts(), test_outside(), screen);
+  std::int64_t now = 1000;
+
+  ASSERT_TRUE(loop.frame(now += 16, {}));
+  EXPECT_TRUE(is_whole(loop.shown(), game)) << "a new surface is painted and shown whole";
+  ASSERT_TRUE(loop.frame(now += 16, {}));
+  EXPECT_TRUE(loop.shown().empty()) << "the menu again: nothing to show";
+
+  // An exposure: the kept surface still holds the picture, the window does not.
+  screen.presented.clear();
+  ASSERT_TRUE(loop.frame(now += 16, {window_event(SDL_WINDOWEVENT_EXPOSED)}));
+  EXPECT_TRUE(is_whole(screen.presented, game)) << "the whole picture shown again";
+
+  // A present that failed: next frame, the surface is painted again from scratch and shown.
+  screen.refuse_present = true;
+  ASSERT_TRUE(loop.frame(now += 16, {window_event(SDL_WINDOWEVENT_EXPOSED)}));
+  screen.refuse_present = false;
+  scribble(screen.kept());
+  screen.presented.clear();
+  ASSERT_TRUE(loop.frame(now += 16, {}));
+  EXPECT_TRUE(is_whole(screen.presented, game));
+  EXPECT_TRUE(holds_the_frame(screen.kept(), game)) << "painted again after a failed present";
+
+  // No surface: the frame updates the game and paints nothing; the next one with a surface
+  // paints and shows everything.
+  screen.no_surface = true;
+  screen.presented.clear();
+  ASSERT_TRUE(loop.frame(now += 16, {}));
+  EXPECT_EQ(game.current_time, now) << "the rules ran";
+  EXPECT_TRUE(loop.shown().empty());
+  EXPECT_TRUE(screen.presented.empty());
+  screen.no_surface = false;
+  scribble(screen.kept());
+  ASSERT_TRUE(loop.frame(now += 16, {}));
+  EXPECT_TRUE(is_whole(screen.presented, game));
+  EXPECT_TRUE(holds_the_frame(screen.kept(), game)) << "painted again once a surface is back";
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  EXPECT_FALSE(loop.frame(now += 16, {quit})) << "closing the window ends the loop";
+}
