@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# What `cmake --install` puts into a fresh prefix: exactly the expected files, a desktop entry
-# and AppStream metadata that their validators accept, and icons of the right sizes that show
-# the game's picture, the scalable one included.
+# What `cmake --install` puts into a fresh prefix: exactly the expected files, all listed in the
+# install manifest; a desktop entry, which starts the launcher by its full path, and AppStream
+# metadata that their validators accept; and icons of the right sizes that show the game's
+# picture, the scalable one included.
 #   install_test.sh BUILD_DIR VERSION APP_ID
 source "$(dirname "$0")/../e2e/lib.sh"
 source "$(dirname "$0")/icon_probes.sh"
@@ -16,22 +17,31 @@ libexec/gluttle/gluttle
 share/applications/gluttle.desktop
 share/doc/gluttle/CHANGELOG.md
 share/doc/gluttle/README.md
+share/doc/gluttle/changelog.gz
 share/doc/gluttle/copyright
 share/icons/hicolor/128x128/apps/gluttle.png
 share/icons/hicolor/256x256/apps/gluttle.png
 share/icons/hicolor/48x48/apps/gluttle.png
 share/icons/hicolor/scalable/apps/gluttle.svg
+share/man/man6/gluttle.6.gz
 share/metainfo/$APP_ID.metainfo.xml"
 got=$(cd "$PREFIX" && find . -type f -printf '%P\n' | LC_ALL=C sort)
 [ "$got" = "$(LC_ALL=C sort <<<"$expected")" ] || fail "installed files differ:
 $(diff <(LC_ALL=C sort <<<"$expected") <(echo "$got"))"
 [ -x "$PREFIX/bin/gluttle" ] && [ -x "$PREFIX/libexec/gluttle/gluttle" ] ||
   fail "the launcher or the game is not executable"
+# The manifest is what an uninstall removes.
+manifest=$(LC_ALL=C sort "$BUILD/install_manifest.txt")
+[ "$manifest" = "$(sed "s|^|$PREFIX/|" <<<"$got")" ] || fail "the install manifest differs:
+$(diff <(sed "s|^|$PREFIX/|" <<<"$got") <(echo "$manifest"))"
 
 desktop="$PREFIX/share/applications/gluttle.desktop"
 out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
 [ -z "$out" ] || fail "desktop-file-validate has remarks: $out"
-grep -qx 'Exec=gluttle' "$desktop" || fail "the entry does not start the launcher"
+# A path with a space goes in double quotes in Exec, not in TryExec.
+grep -qx "Exec=\"$PREFIX/bin/gluttle\"" "$desktop" &&
+  grep -qx "TryExec=$PREFIX/bin/gluttle" "$desktop" ||
+  fail "the entry does not start the launcher: $(grep Exec= "$desktop")"
 grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "the entry's categories"
 # SDL names the window's class after the executable file.
 grep -qx "StartupWMClass=$(basename "$PREFIX/libexec/gluttle/gluttle")" "$desktop" ||
