@@ -9,8 +9,8 @@
 # showing their pictures.
 #   bench/cpu_ratio.sh [BUILD_DIR]     (default: build; needs its gluttle, bench/ and tests/)
 # The game runs as on a machine without a sound card: silent, with no audio thread.
-# SIZES="600x720" measures one window size only; KEEP_SHOTS=DIR keeps the screenshot of each
-# spoilt try and the frame logs there.
+# SIZES="600x720" measures one window size only; INTERVALS=no leaves out the minutes of frame
+# intervals; KEEP_SHOTS=DIR keeps the screenshot of each spoilt try and the frame logs there.
 
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 BUILD=$(realpath "${1:-build}")
@@ -368,6 +368,7 @@ for size in ${SIZES:-600x720 1920x1080}; do
   # The frames' pace is the game's own: neither of the others runs meanwhile.
   stop_reference FLOOR_PID
   stop_reference SQUARES_PID
+  [ "${INTERVALS:-yes}" = no ] && continue
   frame_intervals "$w" "$h"
   reference_intervals floor "$w" "$h"
   reference_intervals squares "$w" "$h"

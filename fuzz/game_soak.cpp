@@ -1,4 +1,4 @@
-// A long session of random play under the sanitizers: game_soak FRAMES [SEED]. A player with a
+// A long session of random play under the sanitizers: game_soak FRAMES [SEED [CHECK_EVERY]]. A player with a
 // fixed seed goes through the menu, types names of every kind, steers (at random, or after the
 // food), answers some puzzles and lets others run out, takes rewards, loses and wins, while the
 // window is resized (to nothing and to 5000 by 5000 now and then), the clock stalls and the
@@ -282,17 +282,18 @@ constexpr long CHECK_EVERY = 61;
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: game_soak FRAMES [SEED]\n");
+    std::fprintf(stderr, "usage: game_soak FRAMES [SEED [CHECK_EVERY]]\n");
     return 2;
   }
   const long frames = std::strtol(argv[1], nullptr, 10);
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
+  const long check_every = argc > 3 ? std::strtol(argv[3], nullptr, 10) : CHECK_EVERY;
 
   const ScratchFolder folder;
   const Sound silent = make_sound(false);
   const Outside outside{silent, folder.path};
   Fonts fonts = open_fonts();
-  Session session(outside, fonts, seed, 250, CHECK_EVERY);
+  Session session(outside, fonts, seed, 250, check_every);
   Dice dice(seed);
   Player player(dice);
   RawEvents raw;
