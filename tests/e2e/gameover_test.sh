@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# A whole lost game: the player stands still until the chasers take all three lives; the result
-# is stored, and the menu lists it after R. Then a second game is lost while another program
-# holds the table's lock: closing the window takes it away at once, and the result still lands.
+# A whole lost game: the player stands still until the chasers take all three lives. Another
+# program holds the table's lock meanwhile, so the result waits for it: R goes back to the menu,
+# and closing the window then takes it away at once while the result is still being entered. It
+# lands once the lock is free, and the menu of the next start lists it.
 #   gameover_test.sh GLUTTLE_BINARY CLOSE_WINDOW_HELPER
 source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
@@ -14,30 +15,22 @@ shoot
 # The first high-score line's band, at y = 465 in a 720-high window.
 [ "$(lit 0 462 600 26)" -eq 0 ] || fail "an empty table lists something"
 
-lose_game Ada "$SCORES"
-expected='[{"name": "ADA", "score": 0}]'
-[ "$(cat "$SCORES")" = "$expected" ] || fail "highscores.json holds: $(cat "$SCORES")"
-sleep 0.3
-shoot
-# "GAME OVER" in the middle of the window, in red.
-[ "$(count "$RED" 150 340 300 30)" -gt 20 ] || fail "no red heading at y = 340"
-
-xdotool key r
-sleep 0.3
-shoot
-expect_pixel 34 50 "$BLACK" "back in the menu"
-[ "$(lit 0 462 600 26)" -gt 20 ] || fail "the menu does not list the stored result"
-
-[ "$(cat "$SCORES")" = "$expected" ] || fail "the table changed after the game"
-
-flock -o "$E2E_TMP/run" sleep 120 &
+# -o: the lock stays with flock itself, which lets go when its command ends. The command keeps no
+# pipe of the test's open, so that one left behind cannot hold the test's end up.
+mkdir -p "$E2E_TMP/run"
+flock -o "$E2E_TMP/run" sleep 300 </dev/null >/dev/null 2>&1 &
 LOCK_PID=$!
+release_lock() { pkill -P "$LOCK_PID" sleep || true; }
+trap 'release_lock; cleanup' EXIT
 xdotool key Return
-xdotool type --delay 30 Bo
+xdotool type --delay 30 Ada
 xdotool key Return
-wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in the second game"
-# When the game ends, the result waits for the folder's lock, which the game holds open meanwhile
-# (for up to 10 s before it enters the result without it).
+wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
+
+# When the game ends, its result waits for the folder's lock, holding the folder open meanwhile
+# (for up to 10 s, then it is entered without the lock). On the start cell the red chaser reaches
+# the avatar three times in about 28 s; an item that appears under the avatar may open a puzzle,
+# which holds play up to 60 s unanswered.
 run_dir=$(realpath "$E2E_TMP/run")
 waiting_for_lock() {
   local fd
@@ -50,7 +43,13 @@ for _ in $(seq 2400); do
   waiting_for_lock && break
   sleep 0.1
 done
-waiting_for_lock || fail "the second game did not end within 240 s"
+waiting_for_lock || fail "no result was on its way to the table within 240 s"
+shoot
+# "GAME OVER" in the middle of the window, in red.
+[ "$(count "$RED" 150 340 300 30)" -gt 20 ] || fail "no red heading at y = 340"
+xdotool key r
+wait_for_pixel 34 50 "$BLACK" "back in the menu"
+
 "$CLOSE_WINDOW" "$WID"
 for _ in $(seq 30); do
   xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 || break
@@ -58,9 +57,9 @@ for _ in $(seq 30); do
 done
 ! xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 ||
   fail "the window stayed on the screen while the result waited for the lock"
-! grep -q BO "$SCORES" || fail "the result was entered before the window closed, so the test shows nothing"
+[ ! -e "$SCORES" ] || fail "the result was entered before the window closed, so the test shows nothing"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended without entering its result"
-kill "$LOCK_PID"
+release_lock
 for _ in $(seq 150); do
   kill -0 "$GAME_PID" 2>/dev/null || break
   sleep 0.1
@@ -69,7 +68,14 @@ status=0
 wait "$GAME_PID" || status=$?
 GAME_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status after closing the window with a result pending"
-expected='[{"name": "ADA", "score": 0}, {"name": "BO", "score": 0}]'
-[ "$(cat "$SCORES")" = "$expected" ] || fail "after closing, highscores.json holds: $(cat "$SCORES")"
+expected='[{"name": "ADA", "score": 0}]'
+[ "$(cat "$SCORES")" = "$expected" ] || fail "highscores.json holds: $(cat "$SCORES")"
+[ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"
+
+start_game "$GAME"
+shoot
+[ "$(lit 0 462 600 26)" -gt 20 ] || fail "the menu does not list the stored result"
+close_game
+[ "$(cat "$SCORES")" = "$expected" ] || fail "the table changed after the game"
 [ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"
 echo "e2e gameover: 2 passed, 0 failed"
