@@ -10,9 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <thread>
-#include <vector>
 
 #include "pacing.hpp"
 
@@ -25,17 +23,13 @@ int main(int argc, char** argv) {
   SDL_Window* window = SDL_CreateWindow("Gluttle floor", SDL_WINDOWPOS_UNDEFINED,
                                         SDL_WINDOWPOS_UNDEFINED, width, height, 0);
   if (window == nullptr) return 1;
-  std::vector<std::int64_t> presented;
-  presented.reserve(1 << 16);
   const Uint64 origin = SDL_GetPerformanceCounter();
+  PresentLog present_times(log_path, origin);
   for (std::int64_t frame = 1;; ++frame) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       if (event.type == SDL_QUIT) {
-        if (log_path != nullptr) {
-          std::ofstream log(log_path);
-          for (const std::int64_t t : presented) log << t << '\n';
-        }
+        present_times.write();
         SDL_Quit();
         return 0;
       }
@@ -43,7 +37,7 @@ int main(int argc, char** argv) {
     if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
       SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 10, 10, 15));
       SDL_UpdateWindowSurface(window);
-      if (log_path != nullptr) presented.push_back(nanoseconds_since(origin));
+      present_times.presented();
     }
     const std::int64_t deadline = frame * 1'000'000'000 / 60;
     const std::int64_t now = nanoseconds_since(origin);

@@ -7,7 +7,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <thread>
+#include <vector>
 
 // Nanoseconds on SDL's high-resolution counter since origin; in two parts, so that the product
 // cannot overflow however long the program runs.
@@ -42,4 +44,26 @@ class FramePacer {
   Uint64 origin_;
   std::int64_t start_ = 0;
   std::int64_t frames_ = 0;
+};
+
+// When each frame was presented, in nanoseconds since the origin, kept when a file is named for
+// them and written there one a line when the program ends.
+class PresentLog {
+ public:
+  PresentLog(const char* path, Uint64 origin) : path_(path), origin_(origin) {
+    if (path_ != nullptr) times_.reserve(1 << 16);
+  }
+  void presented() {
+    if (path_ != nullptr) times_.push_back(nanoseconds_since(origin_));
+  }
+  void write() const {
+    if (path_ == nullptr) return;
+    std::ofstream log(path_);
+    for (const std::int64_t t : times_) log << t << '\n';
+  }
+
+ private:
+  const char* path_;
+  Uint64 origin_;
+  std::vector<std::int64_t> times_;
 };

@@ -15,8 +15,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <vector>
 
 #include "pacing.hpp"
 
@@ -72,9 +70,8 @@ int main(int argc, char** argv) {
     ++row;
   }
 
-  std::vector<std::int64_t> presented;
-  presented.reserve(1 << 16);
   const Uint64 origin = SDL_GetPerformanceCounter();
+  PresentLog present_times(log_path, origin);
   FramePacer pacer(origin);
   // The whole window is painted and shown at first, after a present that failed and after any
   // window event, since the window may have lost its picture, as the game does.
@@ -83,10 +80,7 @@ int main(int argc, char** argv) {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
       if (event.type == SDL_QUIT) {
-        if (log_path != nullptr) {
-          std::ofstream log(log_path);
-          for (const std::int64_t t : presented) log << t << '\n';
-        }
+        present_times.write();
         SDL_Quit();
         return 0;
       }
@@ -110,7 +104,7 @@ int main(int argc, char** argv) {
       const int failed = whole ? SDL_UpdateWindowSurface(window)
                                : SDL_UpdateWindowSurfaceRects(window, changed.data(), 2 * count);
       whole = failed != 0;
-      if (log_path != nullptr) presented.push_back(nanoseconds_since(origin));
+      present_times.presented();
     }
     pacer.wait();
   }
