@@ -1,8 +1,8 @@
-// A long session of random play under the sanitizers: game_soak FRAMES [SEED [CHECK_EVERY]]. A player with a
-// fixed seed goes through the menu, types names of every kind, steers (at random, or after the
-// food), answers some puzzles and lets others run out, takes rewards, loses and wins, while the
-// window is resized (to nothing and to 5000 by 5000 now and then), the clock stalls and the
-// window is closed and the game started again. The play checks run after every frame, and the
+// A long session of random play under the sanitizers: game_soak FRAMES [SEED [CHECK_EVERY]]. A
+// player with a fixed seed goes through the menu, types names of every kind, steers (at random, or
+// after the food), answers some puzzles and lets others run out, takes rewards, loses and wins,
+// while the window is resized (to nothing and to 5000 by 5000 now and then), the clock stalls and
+// the window is closed and the game started again. The play checks run after every frame, and the
 // kept picture is compared with the picture executed from scratch every CHECK_EVERY frames; the
 // run fails on the first broken one, and when it no longer reaches every part of a game.
 

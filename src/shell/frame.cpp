@@ -1,11 +1,11 @@
 #include "shell/frame.hpp"
 
-#include "actors/play.hpp"
 #include "draw/draw.hpp"
 #include "encounters/blindness.hpp"
 #include "encounters/reward_choice.hpp"
 #include "encounters/word_puzzle.hpp"
-#include "maze/pickups.hpp"
+#include "rules/pickups.hpp"
+#include "rules/play.hpp"
 #include "scores/highscores.hpp"
 #include "scores/table_writer.hpp"
 #include "shell/hud.hpp"

@@ -1,4 +1,4 @@
-#include "maze/pickups.hpp"
+#include "rules/pickups.hpp"
 
 #include <gtest/gtest.h>
 

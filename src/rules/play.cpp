@@ -1,4 +1,4 @@
-#include "actors/play.hpp"
+#include "rules/play.hpp"
 
 #include <algorithm>
 #include <cstdlib>

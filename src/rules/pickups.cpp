@@ -1,4 +1,4 @@
-#include "maze/pickups.hpp"
+#include "rules/pickups.hpp"
 
 void take_pickup(Game& game) {
   const GridCell cell = game.gluttle.get_grid_pos();
