@@ -115,9 +115,9 @@ const Outside& fuzz_outside() {
   return outside;
 }
 
-void fail(const Session& session, const std::string& fault) {
-  std::fprintf(stderr, "gluttle: frame %ld (launch %d, clock %lld ms): %s\n", session.frames(),
-               session.launches(), static_cast<long long>(session.now()), fault.c_str());
+void fail(const OffscreenGame& run, const std::string& fault) {
+  std::fprintf(stderr, "gluttle: frame %ld (launch %d, clock %lld ms): %s\n", run.frames(),
+               run.launches(), static_cast<long long>(run.now()), fault.c_str());
   std::abort();
 }
 
@@ -140,14 +140,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Opened for each input, as the game opens them for each run: the texts they keep rendered
   // go with them, so the leak check sees only what the input itself left behind.
   Fonts fonts = open_fonts();
-  Session session(outside, fonts, seed, in.u16());
+  OffscreenGame run(outside, fonts, seed, in.u16());
   RawEvents raw;
-  auto frame = [&](std::int64_t step, Session::Paint paint = Session::Paint::EVERY_FRAME) {
-    const std::string fault = session.frame(step, raw, paint);
-    if (!fault.empty()) fail(session, fault);
+  auto frame = [&](std::int64_t step,
+                   OffscreenGame::Paint paint = OffscreenGame::Paint::EVERY_FRAME) {
+    const std::string fault = run.frame(step, raw, paint);
+    if (!fault.empty()) fail(run, fault);
   };
 
-  while (!in.empty() && session.frames() < MAX_FRAMES) {
+  while (!in.empty() && run.frames() < MAX_FRAMES) {
     switch (in.u8() % 12) {
       case 0: {
         const Key& k = KEYS[in.u8() % KEY_COUNT];
@@ -204,17 +205,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 9: frame(clock_step(in.u8())); break;
       case 10: {
         const int count = 4 * (1 + in.u8());
-        for (int i = 0; i < count && session.frames() < MAX_FRAMES; ++i) {
-          frame(frame_time(session.frames()), Session::Paint::SAMPLED);
+        for (int i = 0; i < count && run.frames() < MAX_FRAMES; ++i) {
+          frame(frame_time(run.frames()), OffscreenGame::Paint::SAMPLED);
         }
         break;
       }
       case 11: {
         const std::uint8_t b = in.u8();
         const int count = 8 * (1 + b / 2);
-        for (int i = 0; i < count && session.frames() < MAX_FRAMES; ++i) {
-          play_along(session.game(), raw, b & 1);
-          frame(frame_time(session.frames()), Session::Paint::SAMPLED);
+        for (int i = 0; i < count && run.frames() < MAX_FRAMES; ++i) {
+          play_along(run.game(), raw, b & 1);
+          frame(frame_time(run.frames()), OffscreenGame::Paint::SAMPLED);
         }
         break;
       }

@@ -1,4 +1,4 @@
-// A long session of random play under the sanitizers: game_soak FRAMES [SEED [CHECK_EVERY]]. A
+// A long run of random play under the sanitizers: game_soak FRAMES [SEED [CHECK_EVERY]]. A
 // player with a fixed seed goes through the menu, types names of every kind, steers (at random, or
 // after the food), answers some puzzles and lets others run out, takes rewards, loses and wins,
 // while the window is resized (to nothing and to 5000 by 5000 now and then), the clock stalls and
@@ -293,25 +293,25 @@ int main(int argc, char** argv) {
   const Sound silent = make_sound(false);
   const Outside outside{silent, folder.path};
   Fonts fonts = open_fonts();
-  Session session(outside, fonts, seed, 250, check_every);
+  OffscreenGame run(outside, fonts, seed, 250, check_every);
   Dice dice(seed);
   Player player(dice);
   RawEvents raw;
   Tally tally;
 
   const auto started = std::chrono::steady_clock::now();
-  while (session.frames() < frames) {
-    player.act(session.game(), raw);
-    const Game before = session.game();
-    const int launches = session.launches();
-    if (const std::string fault = session.frame(player.clock_step(), raw); !fault.empty()) {
+  while (run.frames() < frames) {
+    player.act(run.game(), raw);
+    const Game before = run.game();
+    const int launches = run.launches();
+    if (const std::string fault = run.frame(player.clock_step(), raw); !fault.empty()) {
       std::fprintf(stderr, "game_soak: seed %llu, frame %ld (launch %d, clock %lld ms): %s\n",
-                   static_cast<unsigned long long>(seed), session.frames(), session.launches(),
-                   static_cast<long long>(session.now()), fault.c_str());
+                   static_cast<unsigned long long>(seed), run.frames(), run.launches(),
+                   static_cast<long long>(run.now()), fault.c_str());
       return 1;
     }
-    if (session.launches() == launches && tally.count(before, session.game()) && dice.one_in(3)) {
-      leave_few_dots(session.game_between_frames(), dice);
+    if (run.launches() == launches && tally.count(before, run.game()) && dice.one_in(3)) {
+      leave_few_dots(run.game_between_frames(), dice);
     }
   }
   const double seconds =
@@ -330,20 +330,20 @@ int main(int argc, char** argv) {
                              {"a reward running out", tally.rewards_timed_out},
                              {"a blindness", tally.blindnesses},
                              {"a resize", tally.resizes},
-                             {"a checked picture", session.pictures_checked()}};
+                             {"a checked picture", run.pictures_checked()}};
   std::printf(
       "game_soak: %ld frames in %.1f s, seed %llu: %ld games (%ld won, %ld lost), %d launches; "
       "puzzles %ld answered, %ld timed out; rewards %ld points, %ld lives, %ld timed out; "
       "%ld blindnesses, %ld resizes, at most %d lives; %ld pictures checked\n",
-      session.frames(), seconds, static_cast<unsigned long long>(seed), tally.games,
-      tally.victories, tally.defeats, session.launches() + 1, tally.puzzles_answered,
-      tally.puzzles_timed_out, tally.points_taken, tally.lives_taken, tally.rewards_timed_out,
-      tally.blindnesses, tally.resizes, tally.most_lives, session.pictures_checked());
+      run.frames(), seconds, static_cast<unsigned long long>(seed), tally.games, tally.victories,
+      tally.defeats, run.launches() + 1, tally.puzzles_answered, tally.puzzles_timed_out,
+      tally.points_taken, tally.lives_taken, tally.rewards_timed_out, tally.blindnesses,
+      tally.resizes, tally.most_lives, run.pictures_checked());
   // A soak that no longer reaches every part of a game checks less than it claims.
   int missing = 0;
   for (const Reached& r : reached) {
     if (r.count == 0) {
-      std::fprintf(stderr, "game_soak: %ld frames never reached %s\n", session.frames(), r.what);
+      std::fprintf(stderr, "game_soak: %ld frames never reached %s\n", run.frames(), r.what);
       ++missing;
     }
   }

@@ -9,8 +9,8 @@
 
 #include "game/game.hpp"
 #include "input/events.hpp"
-#include "input/text.hpp"
 #include "maze/grid.hpp"
+#include "text/unicode.hpp"
 
 // An actor's box, 28 pixels square, moves between two open cells one step at a time and so
 // never straddles more than those two: one of its coordinates is always on a cell boundary, and
@@ -23,7 +23,7 @@ inline std::string box_fault(const Grid& grid, int x, int y) {
   }
   for (const int px : {x, x + TILE_SIZE - 1}) {
     for (const int py : {y, y + TILE_SIZE - 1}) {
-      const GridCell cell = cell_of(px, py);
+      const GridCell cell = cell_at_pixel(px, py);
       if (!is_enterable(grid, cell)) {
         out << "box at " << x << ", " << y << " overlaps cell " << cell.column << ", " << cell.row
             << ", outside the grid or a wall";

@@ -124,8 +124,8 @@ inline Direction toward_food(const Game& game) {
 
   std::array<std::array<bool, GRID_COLUMNS>, GRID_ROWS> chased{};
   for (const Ghost& ghost : game.ghosts) {
-    const GridCell held[] = {cell_of(ghost.x, ghost.y),
-                             cell_of(ghost.x + TILE_SIZE - 1, ghost.y + TILE_SIZE - 1)};
+    const GridCell held[] = {cell_at_pixel(ghost.x, ghost.y),
+                             cell_at_pixel(ghost.x + TILE_SIZE - 1, ghost.y + TILE_SIZE - 1)};
     for (const GridCell c : held) {
       for (const GridCell near : {c, GridCell{c.column + ghost.dir.dx, c.row + ghost.dir.dy}}) {
         if (inside(near)) chased[near.row][near.column] = true;
@@ -229,7 +229,7 @@ struct RawEvents {
 // and the kept picture is compared with the picture executed from scratch on the frames asked
 // for. Closing the window ends the process, and the next launch starts afresh, on the table the
 // last one left.
-class Session {
+class OffscreenGame {
  public:
   // A window larger than this (100 MB at 5000 by 5000) is shown for one frame only: the next
   // frame begins with the window dragged back, so that runs reach such sizes and stay quick.
@@ -244,8 +244,8 @@ class Session {
 
   // `check_every`: the kept picture is checked on every painted frame whose number is a
   // multiple of it; 0 checks none.
-  Session(const Outside& outside, Fonts& fonts, std::uint64_t seed, std::int64_t start_time,
-          long check_every = 1)
+  OffscreenGame(const Outside& outside, Fonts& fonts, std::uint64_t seed, std::int64_t start_time,
+                long check_every = 1)
       : outside_(outside),
         fonts_(fonts),
         seed_(seed),

@@ -9,6 +9,7 @@
 #include "maze/grid.hpp"
 
 // The target rule a chaser follows; the names say which colour of chaser follows it.
+// BLUE is drawn in cyan, since blue is the walls' colour.
 enum class GhostType { RED, PINK, BLUE, ORANGE };
 
 constexpr int GHOST_COUNT = 4;

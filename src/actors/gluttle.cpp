@@ -2,7 +2,7 @@
 
 #include "draw/draw.hpp"
 
-GridCell Gluttle::get_grid_pos() const { return cell_of(x, y); }
+GridCell Gluttle::get_grid_pos() const { return cell_at_pixel(x, y); }
 
 bool Gluttle::is_valid_direction(const Grid& grid, Direction d) const {
   const GridCell here = get_grid_pos();

@@ -1,11 +1,10 @@
 #include "draw/text.hpp"
 
-#include <unicode/utf8.h>
-
 #include <algorithm>
 #include <numeric>
 
 #include "draw/draw.hpp"
+#include "text/unicode.hpp"
 
 Fonts::Fonts(FontHandle font, FontHandle title_font, FindFace find_fallback)
     : font_(std::move(font)),
@@ -43,28 +42,9 @@ TTF_Font* Fonts::fallback_for(TTF_Font* face, char32_t code_point) {
   return chosen;
 }
 
-namespace {
-
-// Calls visit(code point, its bytes) along UTF-8 text; a code point below 0 stands for bytes
-// that are no character.
-template <typename Visit>
-void each_code_point(std::string_view text, Visit visit) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-  const auto length = static_cast<std::int32_t>(text.size());
-  std::int32_t at = 0;
-  while (at < length) {
-    const std::int32_t start = at;
-    UChar32 c = 0;
-    U8_NEXT(bytes, at, length, c);
-    visit(c, text.substr(start, at - start));
-  }
-}
-
-}  // namespace
-
 std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
   std::vector<Run> cut;
-  each_code_point(text, [&](UChar32 c, std::string_view bytes) {
+  each_code_point(text, [&](std::int32_t c, std::string_view bytes) {
     TTF_Font* drawn_by = face;
     // Bytes that are no character, and characters no face has, stay with the game's face.
     if (c >= 0 && TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) == 0) {
@@ -72,16 +52,18 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
     }
     if (cut.empty() || cut.back().face != drawn_by) cut.push_back({drawn_by, {}, 0, 0});
     cut.back().text.append(bytes);
+    return true;
   });
   if (cut.size() == 1 && cut.front().face == face) return {};
   for (Run& run : cut) {
     int h = 0;
     if (TTF_SizeUTF8(run.face, run.text.c_str(), &run.width, &h) != 0) run.width = 0;
-    each_code_point(run.text, [&](UChar32 c, std::string_view) {
+    each_code_point(run.text, [&](std::int32_t c, std::string_view) {
       int top = 0;
       if (c >= 0 && TTF_GlyphMetrics32(run.face, static_cast<Uint32>(c), nullptr, nullptr, nullptr,
                                        &top, nullptr) == 0)
         run.top = std::max(run.top, top);
+      return true;
     });
   }
   return cut;

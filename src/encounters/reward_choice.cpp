@@ -12,20 +12,6 @@ void start_reward_choice(Game& game) {
   game.outcome.tones_asked.push_back(Tone::REWARD);
 }
 
-void handle_reward_key(Game& game, const KeyPress& press) {
-  switch (press.key) {
-    case SDLK_1:
-      game.score += REWARD_POINTS;
-      game.game_state = GameState::PLAYING;
-      break;
-    case SDLK_2:
-      ++game.lives;
-      game.game_state = GameState::PLAYING;
-      break;
-    default: break;
-  }
-}
-
 void update_reward_choice(Game& game) {
   if (game.current_time - game.reward_start_time > REWARD_TIME_LIMIT_MS) {
     game.game_state = GameState::PLAYING;

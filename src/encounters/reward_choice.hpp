@@ -2,23 +2,17 @@
 
 // A reward item stops play for five seconds to offer bonus points or an extra life.
 
-#include <SDL2/SDL.h>
-
 #include <cstdint>
 #include <string>
 
 #include "draw/text.hpp"
 #include "game/game.hpp"
-#include "input/events.hpp"
 
 constexpr int REWARD_POINTS = 300;
 constexpr std::int64_t REWARD_TIME_LIMIT_MS = 5000;
 
 // Opens the choice, asking for its tone.
 void start_reward_choice(Game& game);
-
-// 1 on the main keyboard takes the points, 2 the life; every other key is ignored.
-void handle_reward_key(Game& game, const KeyPress& press);
 
 // Play resumes with nothing granted once the time limit has passed.
 void update_reward_choice(Game& game);

@@ -4,7 +4,7 @@
 
 #include "draw/draw.hpp"
 #include "encounters/encounter.hpp"
-#include "input/text.hpp"
+#include "text/unicode.hpp"
 
 namespace {
 
@@ -19,23 +19,6 @@ void start_word_puzzle(Game& game) {
   game.puzzle_start_time = game.current_time;
   game.game_state = GameState::WORD_PUZZLE;
   game.outcome.tones_asked.push_back(Tone::PUZZLE);
-}
-
-void handle_puzzle_key(Game& game, const KeyPress& press) {
-  if (press.key == SDLK_RETURN) {
-    if (game.current_word_data && game.user_guess == game.current_word_data->word) {
-      game.score += PUZZLE_POINTS;
-      game.game_state = GameState::PLAYING;
-    }
-  } else if (press.key == SDLK_BACKSPACE) {
-    pop_code_point(game.user_guess);
-  } else if (is_letters(press.text)) {
-    // Lower-casing can lengthen a letter; a press that would pass the limit is refused whole.
-    const std::string lower = to_lower(press.text);
-    if (code_point_count(game.user_guess) + code_point_count(lower) <= GUESS_MAX_CODE_POINTS) {
-      game.user_guess += lower;
-    }
-  }
 }
 
 void update_word_puzzle(Game& game) {

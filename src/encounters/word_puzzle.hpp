@@ -2,15 +2,12 @@
 
 // A puzzle item stops play for a clue: the player has a minute to type the four-letter word.
 
-#include <SDL2/SDL.h>
-
 #include <array>
 #include <cstdint>
 #include <string>
 
 #include "draw/text.hpp"
 #include "game/game.hpp"
-#include "input/events.hpp"
 
 constexpr int PUZZLE_POINTS = 150;
 constexpr std::int64_t PUZZLE_TIME_LIMIT_MS = 60000;
@@ -41,10 +38,6 @@ constexpr std::array<WordPair, 20> WORD_BANK = {{
 
 // Opens a puzzle on a word drawn at random from the bank, asking for its tone.
 void start_word_puzzle(Game& game);
-
-// Return tries the guess, Backspace takes back a letter, and letters of any script are typed in
-// lower case up to four; everything else is ignored, the steering keys included.
-void handle_puzzle_key(Game& game, const KeyPress& press);
 
 // Play resumes without points once the time limit has passed.
 void update_word_puzzle(Game& game);

@@ -64,7 +64,7 @@ bool is_enterable(const Grid& grid, GridCell cell) {
   return grid[cell.row][cell.column] != TILE_WALL;
 }
 
-GridCell cell_of(int x, int y) { return {floor_div(x, TILE_SIZE), floor_div(y, TILE_SIZE)}; }
+GridCell cell_at_pixel(int x, int y) { return {floor_div(x, TILE_SIZE), floor_div(y, TILE_SIZE)}; }
 
 int offset_x_for_width(int window_width) {
   return floor_div(window_width - GRID_COLUMNS * TILE_SIZE, 2);

@@ -47,7 +47,7 @@ extern const Grid MAP_TEMPLATE;
 bool is_enterable(const Grid& grid, GridCell cell);
 
 // The cell holding a maze-pixel position, rounding down also for negative coordinates.
-GridCell cell_of(int x, int y);
+GridCell cell_at_pixel(int x, int y);
 
 // Screen x of the maze's left edge: the maze is centred, and may start left of a narrow window.
 int offset_x_for_width(int window_width);

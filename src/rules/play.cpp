@@ -21,7 +21,7 @@ void move_actors(Game& game) {
   for (Ghost& ghost : game.ghosts) ghost.update(game.gluttle, game.MAP);
 }
 
-void victory_test(Game& game) {
+void check_victory(Game& game) {
   const auto has_dot = [](const auto& row) {
     return std::ranges::find(row, TILE_DOT) != row.end();
   };
@@ -30,7 +30,7 @@ void victory_test(Game& game) {
   game.game_state = GameState::VICTORY;
 }
 
-void contact_test(Game& game) {
+void check_contact(Game& game) {
   for (Ghost& ghost : game.ghosts) {
     if (game_over(game)) return;
     if (!touches(ghost, game.gluttle)) continue;

@@ -23,7 +23,7 @@
 #include <thread>
 #include <utility>
 
-#include "input/text.hpp"
+#include "text/unicode.hpp"
 
 namespace {
 

@@ -4,12 +4,13 @@
 #include "encounters/blindness.hpp"
 #include "encounters/reward_choice.hpp"
 #include "encounters/word_puzzle.hpp"
+#include "rules/keys.hpp"
 #include "rules/pickups.hpp"
 #include "rules/play.hpp"
+#include "rules/shake.hpp"
 #include "scores/highscores.hpp"
 #include "scores/table_writer.hpp"
 #include "shell/hud.hpp"
-#include "shell/keys.hpp"
 #include "shell/screens.hpp"
 
 namespace {
@@ -31,8 +32,8 @@ void play_frame(Game& game) {
   move_actors(game);
   take_pickup(game);
   hand_over(game);
-  victory_test(game);
-  contact_test(game);
+  check_victory(game);
+  check_contact(game);
 }
 
 // Returns false on a close: nothing queued behind it counts.

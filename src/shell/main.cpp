@@ -36,14 +36,14 @@ int fail(const std::string& what) {
 
 // Ends what a library started, on every way out of main. Declared in the order the libraries
 // start, so they end in the reverse one: the fonts and tones before their libraries, SDL last.
-class Session {
+class LibraryGuard {
  public:
-  explicit Session(void (*stop)()) : stop_(stop) {}
-  ~Session() {
+  explicit LibraryGuard(void (*stop)()) : stop_(stop) {}
+  ~LibraryGuard() {
     if (stop_ != nullptr) stop_();
   }
-  Session(const Session&) = delete;
-  Session& operator=(const Session&) = delete;
+  LibraryGuard(const LibraryGuard&) = delete;
+  LibraryGuard& operator=(const LibraryGuard&) = delete;
 
  private:
   void (*stop_)();
@@ -100,17 +100,17 @@ int main() {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     return fail(std::string("cannot start SDL: ") + SDL_GetError());
   }
-  const Session sdl(SDL_Quit);
+  const LibraryGuard sdl(SDL_Quit);
   if (no_real_display()) return fail("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
   // Read when the window's surface is first made, so it is set before that.
   if (const char* hint = framebuffer_acceleration_for(SDL_GetCurrentVideoDriver())) {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, hint);
   }
   if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
-  const Session ttf(TTF_Quit);
+  const LibraryGuard ttf(TTF_Quit);
   // Without an audio output the game is simply silent.
   const bool audio_enabled = init_audio();
-  const Session audio(audio_enabled ? Mix_CloseAudio : nullptr);
+  const LibraryGuard audio(audio_enabled ? Mix_CloseAudio : nullptr);
 
   // The table lives in the folder the game was started from. Its writer outlives the window:
   // closing the window takes it off the screen at once, and a result still being entered is

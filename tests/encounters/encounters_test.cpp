@@ -5,7 +5,7 @@
 #include "encounters/blindness.hpp"
 #include "encounters/reward_choice.hpp"
 #include "encounters/word_puzzle.hpp"
-#include "shell/keys.hpp"
+#include "rules/keys.hpp"
 #include "support.hpp"
 
 namespace {

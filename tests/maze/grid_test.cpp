@@ -101,9 +101,9 @@ TEST(Grid, OffsetXRoundsTowardNegativeInfinity) {
 }
 
 TEST(Grid, CellOfRoundsDown) {
-  EXPECT_EQ(cell_of(0, 0), (GridCell{0, 0}));
-  EXPECT_EQ(cell_of(27, 55), (GridCell{0, 1}));
-  EXPECT_EQ(cell_of(28, 56), (GridCell{1, 2}));
-  EXPECT_EQ(cell_of(-1, -28), (GridCell{-1, -1}));
-  EXPECT_EQ(cell_of(-29, 0), (GridCell{-2, 0}));
+  EXPECT_EQ(cell_at_pixel(0, 0), (GridCell{0, 0}));
+  EXPECT_EQ(cell_at_pixel(27, 55), (GridCell{0, 1}));
+  EXPECT_EQ(cell_at_pixel(28, 56), (GridCell{1, 2}));
+  EXPECT_EQ(cell_at_pixel(-1, -28), (GridCell{-1, -1}));
+  EXPECT_EQ(cell_at_pixel(-29, 0), (GridCell{-2, 0}));
 }

@@ -28,7 +28,7 @@ TEST(Contact, ATouchIsLessThanTwelvePixelsOnBothAxes) {
     red.x = game.gluttle.x + c.dx;
     red.y = game.gluttle.y + c.dy;
     game.shake_timer = 3;
-    contact_test(game);
+    check_contact(game);
     EXPECT_EQ(game.lives, c.touch ? 2 : 3) << c.dx << ", " << c.dy;
     EXPECT_EQ(game.shake_timer, c.touch ? 30 : 3);
     EXPECT_EQ(game.outcome.tones_asked, c.touch ? std::vector{Tone::HURT} : std::vector<Tone>{});
@@ -45,7 +45,7 @@ TEST(Contact, TwoTouchesInOneFrameCostTwoLives) {
     game.ghosts[i].x = game.gluttle.x + 5;
     game.ghosts[i].y = game.gluttle.y;
   }
-  contact_test(game);
+  check_contact(game);
   EXPECT_EQ(game.lives, 1);
   EXPECT_EQ(game.outcome.tones_asked, (std::vector{Tone::HURT, Tone::HURT}));
   EXPECT_EQ(game.ghosts[1].x, 1 * TILE_SIZE);
@@ -65,7 +65,7 @@ TEST(Contact, TheLastLifeEndsTheGameOnce) {
     ghost.x = game.gluttle.x - 3;
     ghost.y = game.gluttle.y;
   }
-  contact_test(game);
+  check_contact(game);
   EXPECT_EQ(game.game_state, GameState::GAMEOVER);
   EXPECT_EQ(game.lives, 0);
   EXPECT_TRUE(game.outcome.result_to_enter);

@@ -22,7 +22,7 @@
 #include <random>
 #include <thread>
 
-#include "input/text.hpp"
+#include "text/unicode.hpp"
 
 namespace fs = std::filesystem;
 

@@ -159,13 +159,13 @@ TEST(Frame, RandomSteeringKeepsEveryActorOnOpenFloor) {
     // Every cell the box overlaps must be enterable.
     for (int px : {x, x + TILE_SIZE - 1}) {
       for (int py : {y, y + TILE_SIZE - 1}) {
-        if (!is_enterable(game.MAP, cell_of(px, py))) return false;
+        if (!is_enterable(game.MAP, cell_at_pixel(px, py))) return false;
       }
     }
     return true;
   };
   auto in_pocket = [](int x, int y) {
-    const GridCell c = cell_of(x, y);
+    const GridCell c = cell_at_pixel(x, y);
     return (c.row == 8 || c.row == 12) && (c.column <= 2 || c.column >= 16);
   };
   game.lives = 1'000'000;

@@ -10,7 +10,7 @@ TEST(FramebufferHint, SharedMemoryOnlyWhereTheDriverHasIt) {
     const char* hint;  // null: SDL's own choice
   };
   const Case cases[] = {
-      {"x11", "0"},         {"wayland", nullptr}, {"kmsdrm", nullptr},
+      {"x11", "0"},           {"wayland", nullptr}, {"kmsdrm", nullptr},
       {"offscreen", nullptr}, {"dummy", nullptr},   {"X11", nullptr},  // names are exact
       {"", nullptr},
   };

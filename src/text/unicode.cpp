@@ -1,4 +1,4 @@
-#include "input/text.hpp"
+#include "text/unicode.hpp"
 
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
@@ -9,61 +9,61 @@
 
 namespace {
 
-// Calls visit(code point) for each code point; false as soon as the UTF-8 is invalid. Offsets
-// are size_t, not ICU's int32_t, so that no text is too long to be walked.
-template <typename Visit>
-bool for_each_code_point(std::string_view text, Visit visit) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const std::size_t length = text.size();
-  std::size_t i = 0;
-  while (i < length) {
-    UChar32 c = 0;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
-    if (!visit(c)) return false;
-  }
-  return true;
+constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+// True when every code point is valid and has a general category in `categories` (ICU's masks).
+bool all_in_categories(std::string_view text, std::uint32_t categories) {
+  return each_code_point(text, [categories](std::int32_t c, std::string_view) {
+    return c >= 0 && (U_GET_GC_MASK(c) & categories) != 0;
+  });
 }
 
 }  // namespace
 
+std::int32_t step_code_point(std::string_view text, std::size_t& at) {
+  // Offsets are size_t, not ICU's int32_t, so that no text is too long to be walked.
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  UChar32 c = 0;
+  U8_NEXT(bytes, at, text.size(), c);
+  return c;
+}
+
 bool is_valid_utf8(std::string_view text) {
-  return for_each_code_point(text, [](UChar32) { return true; });
+  return each_code_point(text, [](std::int32_t c, std::string_view) { return c >= 0; });
 }
 
 char32_t next_code_point(std::string_view text, std::size_t& at) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  UChar32 c = 0;
-  U8_NEXT_OR_FFFD(bytes, at, text.size(), c);
-  return static_cast<char32_t>(c);
+  const std::int32_t c = step_code_point(text, at);
+  return c >= 0 ? static_cast<char32_t>(c) : REPLACEMENT_CHARACTER;
 }
 
 bool is_letters_and_digits(std::string_view text) {
-  if (text.empty()) return false;
-  return for_each_code_point(
-      text, [](UChar32 c) { return (U_GET_GC_MASK(c) & (U_GC_L_MASK | U_GC_N_MASK)) != 0; });
+  return !text.empty() && all_in_categories(text, U_GC_L_MASK | U_GC_N_MASK);
 }
 
 bool is_letters(std::string_view text) {
-  if (text.empty()) return false;
-  return for_each_code_point(text, [](UChar32 c) { return (U_GET_GC_MASK(c) & U_GC_L_MASK) != 0; });
+  return !text.empty() && all_in_categories(text, U_GC_L_MASK);
 }
 
 int code_point_count(std::string_view text) {
   int count = 0;
-  const bool valid = for_each_code_point(text, [&count](UChar32) {
+  const bool valid = each_code_point(text, [&count](std::int32_t c, std::string_view) {
     ++count;
-    return true;
+    return c >= 0;
   });
   return valid ? count : -1;
 }
 
 std::string first_code_points(std::string_view text, int count) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  const int32_t length = static_cast<int32_t>(text.size());
-  int32_t end = 0;
-  U8_FWD_N(bytes, end, length, count);
-  return std::string(text.substr(0, static_cast<size_t>(end)));
+  std::size_t end = 0;
+  int taken = 0;
+  each_code_point(text, [&](std::int32_t, std::string_view bytes) {
+    if (taken >= count) return false;
+    ++taken;
+    end += bytes.size();
+    return true;
+  });
+  return std::string(text.substr(0, end));
 }
 
 void pop_code_point(std::string& text) {

@@ -1,8 +1,8 @@
-#include "shell/keys.hpp"
+#include "rules/keys.hpp"
 
 #include "encounters/reward_choice.hpp"
 #include "encounters/word_puzzle.hpp"
-#include "input/text.hpp"
+#include "text/unicode.hpp"
 
 void handle_menu_key(Game& game, const KeyPress& press) {
   switch (press.key) {
@@ -33,6 +33,37 @@ void handle_end_key(Game& game, const KeyPress& press) {
   if (press.key == SDLK_r) {
     game.game_state = GameState::MENU;
     game.player_name.clear();
+  }
+}
+
+void handle_puzzle_key(Game& game, const KeyPress& press) {
+  if (press.key == SDLK_RETURN) {
+    if (game.current_word_data && game.user_guess == game.current_word_data->word) {
+      game.score += PUZZLE_POINTS;
+      game.game_state = GameState::PLAYING;
+    }
+  } else if (press.key == SDLK_BACKSPACE) {
+    pop_code_point(game.user_guess);
+  } else if (is_letters(press.text)) {
+    // Lower-casing can lengthen a letter; a press that would pass the limit is refused whole.
+    const std::string lower = to_lower(press.text);
+    if (code_point_count(game.user_guess) + code_point_count(lower) <= GUESS_MAX_CODE_POINTS) {
+      game.user_guess += lower;
+    }
+  }
+}
+
+void handle_reward_key(Game& game, const KeyPress& press) {
+  switch (press.key) {
+    case SDLK_1:
+      game.score += REWARD_POINTS;
+      game.game_state = GameState::PLAYING;
+      break;
+    case SDLK_2:
+      ++game.lives;
+      game.game_state = GameState::PLAYING;
+      break;
+    default: break;
   }
 }
 

@@ -1,4 +1,4 @@
-#include "input/text.hpp"
+#include "text/unicode.hpp"
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
@@ -21,6 +21,7 @@ class Utf8Text : public testing::TestWithParam<Utf8Row> {};
 TEST_P(Utf8Text, IsCheckedAndWalkedOneCodePointAtATime) {
   const Utf8Row& row = GetParam();
   EXPECT_EQ(is_valid_utf8(row.bytes), row.valid);
+  EXPECT_EQ(code_point_count(row.bytes), row.valid ? static_cast<int>(row.code_points.size()) : -1);
   std::vector<char32_t> walked;
   std::size_t at = 0;
   while (at < row.bytes.size()) {
@@ -30,6 +31,23 @@ TEST_P(Utf8Text, IsCheckedAndWalkedOneCodePointAtATime) {
   }
   EXPECT_EQ(at, row.bytes.size());
   EXPECT_EQ(walked, row.code_points);
+
+  // The walk with bytes hands out the same code points (bad parts negative) in pieces that
+  // make up the text, and cutting after n code points cuts after n of those pieces.
+  std::vector<std::string> pieces;
+  each_code_point(row.bytes, [&](std::int32_t c, std::string_view bytes) {
+    EXPECT_EQ(c < 0 ? char32_t{0xfffd} : static_cast<char32_t>(c), row.code_points[pieces.size()]);
+    pieces.emplace_back(bytes);
+    return true;
+  });
+  ASSERT_EQ(pieces.size(), row.code_points.size());
+  std::string first;
+  for (std::size_t n = 0; n <= pieces.size(); ++n) {
+    EXPECT_EQ(first_code_points(row.bytes, static_cast<int>(n)), first) << n;
+    if (n < pieces.size()) first += pieces[n];
+  }
+  EXPECT_EQ(first, row.bytes);
+  EXPECT_EQ(first_code_points(row.bytes, static_cast<int>(pieces.size()) + 3), row.bytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(

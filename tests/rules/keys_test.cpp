@@ -1,4 +1,4 @@
-#include "shell/keys.hpp"
+#include "rules/keys.hpp"
 
 #include <gtest/gtest.h>
 
