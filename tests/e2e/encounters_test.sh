@@ -23,8 +23,8 @@ wait_for_pixel 34 60 "$PUZZLE_DARK_WALL" "wall under the darkness and the puzzle
 shoot
 before=$(count "$YELLOW" 0 380 600 30)
 xdotool type --delay 30 'dddd'
-sleep 0.3
-shoot
+guess_grew() { [ "$(count "$YELLOW" 0 380 600 30)" -gt "$before" ]; }
+shoot_until guess_grew
 [ "$(count "$GREEN" 0 300 600 30)" -gt 30 ] || fail "a wrong guess closed the puzzle"
 [ "$(count "$YELLOW" 0 380 600 30)" -gt "$before" ] || fail "the guess did not grow"
 expect_pixel 130 512 "$PUZZLE_YELLOW" "the avatar still on (2, 16)"

@@ -113,6 +113,17 @@ wait_for_pixel() {
   fail "$4: pixel ($1, $2) is $(pixel "$1" "$2"), expected $3"
 }
 
+# shoot_until COMMAND...: takes screenshots until COMMAND succeeds on one, for up to 10 s; fails
+# nothing itself, so that the checks after it say what the picture lacks.
+shoot_until() {
+  for _ in $(seq 100); do
+    shoot
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 0
+}
+
 # close_game: closes the window as a desktop would; the game must end with exit status 0.
 close_game() {
   "$CLOSE_WINDOW" "$WID"

@@ -29,8 +29,11 @@ xdotool key Left
 # (2, 16) stops play with the avatar's top-left corner just inside that cell (maze x = 82).
 wait_for_pixel 130 512 "$PUZZLE_YELLOW" "avatar stopped by the puzzle at cell (2, 16)"
 # The poison item's shake runs for 25 frames, partly under the puzzle: let it settle.
-sleep 0.6
-shoot
+settled() {
+  [ "$(pixel 130 512)" = "$PUZZLE_YELLOW" ] && [ "$(pixel 300 512)" = "$PUZZLE_DARK_FLOOR" ] &&
+    [ "$(pixel 142 512)" = "$PUZZLE_YELLOW" ] && [ "$(pixel 143 512)" = "$PUZZLE_FLOOR" ]
+}
+shoot_until settled
 expect_pixel 130 512 "$PUZZLE_YELLOW" "avatar on (2, 16) when the shake is over"
 expect_pixel 300 512 "$PUZZLE_DARK_FLOOR" "start cell left behind, out in the dark"
 expect_pixel 142 512 "$PUZZLE_YELLOW" "the disc's right edge"

@@ -14,14 +14,19 @@ xdotool type --delay 30 'Ada'
 xdotool key Return Left
 # Left along row 16: five dots, the poison item of (3, 16), then the puzzle item of (2, 16).
 wait_for_pixel 130 512 "$PUZZLE_YELLOW" "avatar stopped by the puzzle at cell (2, 16)"
-sleep 0.5
-close_game
 
 # The output is 22050 Hz, signed 16-bit, mono; each tone is a square wave of its own amplitude:
 # the dot tone +-6553, the puzzle tone +-9830, the poison tone +-13106. The last two overlap, and
 # where they do the mixer adds them.
-[ -s "$AUDIO" ] || fail "no audio was written"
 samples() { od -An -v -td2 -w2 "$AUDIO" | awk -v v="$1" '$1 == v { n++ } END { print n + 0 }'; }
+# The driver writes as it plays: the last tone, the puzzle's, must be out before the window closes.
+for _ in $(seq 100); do
+  [ -s "$AUDIO" ] && [ "$(samples -9830)" -ge 400 ] && break
+  sleep 0.1
+done
+close_game
+
+[ -s "$AUDIO" ] || fail "no audio was written"
 for tone in "dot 6553 2500" "puzzle 9830 400" "poison 13106 1500"; do
   read -r name amplitude least <<<"$tone"
   high=$(samples "$amplitude")
