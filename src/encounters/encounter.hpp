@@ -1,6 +1,7 @@
 #pragma once
 
-// What the puzzle and the reward choice share: a dimmed scene and a countdown in whole seconds.
+// What the puzzle and the reward choice share: a time limit, a dimmed scene and a countdown in
+// whole seconds.
 
 #include <SDL2/SDL.h>
 
@@ -18,6 +19,11 @@ constexpr std::uint8_t ENCOUNTER_LAYER_ALPHA = 220;
 // first second, never below 0.
 constexpr std::int64_t seconds_left(std::int64_t opened, std::int64_t now, std::int64_t limit_ms) {
   return std::max<std::int64_t>(0, limit_ms / 1000 - floor_div<std::int64_t>(now - opened, 1000));
+}
+
+// Play resumes, with nothing granted, once more than the limit has passed since the opening.
+inline void resume_play_after(Game& game, std::int64_t opened, std::int64_t limit_ms) {
+  if (game.current_time - opened > limit_ms) game.game_state = GameState::PLAYING;
 }
 
 // The scene dimmed under a dark layer, and the encounter's lines over it.

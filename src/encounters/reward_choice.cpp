@@ -13,9 +13,7 @@ void start_reward_choice(Game& game) {
 }
 
 void update_reward_choice(Game& game) {
-  if (game.current_time - game.reward_start_time > REWARD_TIME_LIMIT_MS) {
-    game.game_state = GameState::PLAYING;
-  }
+  resume_play_after(game, game.reward_start_time, REWARD_TIME_LIMIT_MS);
 }
 
 std::string reward_countdown(const Game& game) {

@@ -22,9 +22,7 @@ void start_word_puzzle(Game& game) {
 }
 
 void update_word_puzzle(Game& game) {
-  if (game.current_time - game.puzzle_start_time > PUZZLE_TIME_LIMIT_MS) {
-    game.game_state = GameState::PLAYING;
-  }
+  resume_play_after(game, game.puzzle_start_time, PUZZLE_TIME_LIMIT_MS);
 }
 
 std::string puzzle_box_text(const std::string& guess) {
