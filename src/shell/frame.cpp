@@ -6,7 +6,7 @@
 #include "encounters/word_puzzle.hpp"
 #include "rules/pickups.hpp"
 #include "rules/play.hpp"
-#include "scores/highscores.hpp"
+#include "scores/table_store.hpp"
 #include "scores/table_writer.hpp"
 #include "shell/hud.hpp"
 #include "shell/keys.hpp"
