@@ -31,7 +31,7 @@
 #include <string_view>
 
 #include "play_kit.hpp"
-#include "scores/highscores.hpp"
+#include "scores/table_store.hpp"
 #include "sound/sound.hpp"
 
 namespace {

@@ -20,7 +20,7 @@
 #include "draw/text.hpp"
 #include "game/game.hpp"
 #include "input/events.hpp"
-#include "scores/highscores.hpp"
+#include "scores/table_store.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
 #include "sound/sound.hpp"

@@ -2,7 +2,7 @@
 
 #include <system_error>
 
-#include "scores/highscores.hpp"
+#include "scores/table_store.hpp"
 
 TableWriter::TableWriter(std::filesystem::path dir) : dir_(std::move(dir)) {
   try {

@@ -8,7 +8,7 @@
 #include "rules/pickups.hpp"
 #include "rules/play.hpp"
 #include "rules/shake.hpp"
-#include "scores/highscores.hpp"
+#include "scores/table_store.hpp"
 #include "scores/table_writer.hpp"
 #include "shell/hud.hpp"
 #include "shell/screens.hpp"

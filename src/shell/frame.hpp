@@ -8,7 +8,7 @@
 #include "draw/text.hpp"
 #include "game/game.hpp"
 #include "input/events.hpp"
-#include "scores/highscores.hpp"
+#include "scores/table_store.hpp"
 #include "sound/sound.hpp"
 
 class TableWriter;

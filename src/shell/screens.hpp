@@ -9,7 +9,7 @@
 
 #include "draw/text.hpp"
 #include "game/game.hpp"
-#include "scores/highscores.hpp"
+#include "scores/table_format.hpp"
 
 constexpr std::uint8_t NAME_INPUT_LAYER_ALPHA = 240;
 

@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "scores/highscores.hpp"
+#include "scores/table_store.hpp"
 
 namespace {
 

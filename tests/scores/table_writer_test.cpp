@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "scores/highscores.hpp"
+#include "scores/table_store.hpp"
 #include "support.hpp"
 
 // Results handed over one after another end up in the table exactly as if the frame had entered

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Root may write anywhere, so as root the read-only-directory case of the table's tests would
-# only be skipped. Run those cases as an ordinary user instead: nobody, from a copy of the test
-# program that nobody can reach.
+# Root may read and write anywhere, so as root the unreadable-file and read-only-directory cases
+# of the table's tests would only be skipped. Run those cases as an ordinary user instead:
+# nobody, from a copy of the test program that nobody can reach.
 #   unprivileged.sh GLUTTLE_TESTS
 set -euo pipefail
 tests=$(realpath "$1")
-filter='Highscores/SaveFailure.*'
+filter='Highscores/SaveFailure.*:ScoreFolder.LoadOfAnUnreadableFileGivesAnEmptyTable'
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 if [ "$(id -u)" -eq 0 ]; then
@@ -21,11 +21,13 @@ fi
   cat "$scratch/out"
   exit 1
 }
-# The case this is for must have run, not been skipped.
-grep -q '^\[       OK \] Highscores/SaveFailure.ReportsOneLineAndChangesNothing/ReadOnlyFolder' \
-  "$scratch/out" || {
-  cat "$scratch/out"
-  echo "FAIL: the read-only directory case did not run"
-  exit 1
-}
+# The cases this is for must have run, not been skipped.
+for case in Highscores/SaveFailure.ReportsOneLineAndChangesNothing/ReadOnlyFolder \
+  ScoreFolder.LoadOfAnUnreadableFileGivesAnEmptyTable; do
+  grep -q "^\[       OK \] $case " "$scratch/out" || {
+    cat "$scratch/out"
+    echo "FAIL: $case did not run"
+    exit 1
+  }
+done
 echo "unprivileged: 1 passed, 0 failed"

@@ -1,4 +1,4 @@
-#include "scores/highscores.hpp"
+#include "scores/table_store.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -18,21 +18,14 @@
 #include <limits>
 #include <map>
 #include <optional>
-#include <ostream>
-#include <random>
 #include <thread>
 
+#include "scores/table_rows.hpp"
 #include "text/unicode.hpp"
 
 namespace fs = std::filesystem;
 
-inline void PrintTo(const HighScoreEntry& entry, std::ostream* out) {
-  *out << testing::PrintToString(entry.name) << " " << entry.score;
-}
-
 namespace {
-
-using Table = std::vector<HighScoreEntry>;
 
 constexpr std::int64_t INT64_TOP = std::numeric_limits<std::int64_t>::max();
 
@@ -75,17 +68,7 @@ class ScoreFolder : public testing::Test {
   fs::path dir;
 };
 
-// A row's label names the test, so a failure points at its row.
-template <typename Row>
-std::string label_of(const testing::TestParamInfo<Row>& info) {
-  return info.param.label;
-}
-
-// And names it in failure messages, where gtest would dump the row's bytes.
-template <typename Row>
-requires requires(const Row& row) { row.label; }
-void PrintTo(const Row& row, std::ostream* out) { *out << row.label; }
-
+// The reader's size limit: a file past it is none of the game's tables, whatever it holds.
 struct LoadRow {
   std::string label;
   std::string bytes;
@@ -94,146 +77,20 @@ struct LoadRow {
 
 class LoadFile : public ScoreFolder, public testing::WithParamInterface<LoadRow> {};
 
-TEST_P(LoadFile, GivesTheUsableEntriesInTheFilesOrder) {
+TEST_P(LoadFile, IsReadUpToTheSizeLimit) {
   write_bytes(file(), GetParam().bytes);
   EXPECT_EQ(load_highscores(dir), GetParam().expected);
 }
 
-std::string repeat(std::string_view piece, std::size_t times) {
-  std::string out;
-  for (std::size_t i = 0; i < times; ++i) out += piece;
-  return out;
-}
-
-const std::string SEVEN_UNSORTED =
-    R"([{"name": "B", "score": 20}, {"name": "A", "score": 70}, {"name": "C", "score": 20},)"
-    R"( {"name": "D", "score": 0}, {"name": "E", "score": 90}, {"name": "F", "score": 5},)"
-    R"( {"name": "G", "score": 70}])";
-
 INSTANTIATE_TEST_SUITE_P(
     Highscores, LoadFile,
-    testing::Values(
-        LoadRow{"Empty", "", {}}, LoadRow{"NotJson", "high scores", {}},
-        LoadRow{"Truncated", R"([{"name": "AC)", {}},
-        LoadRow{"TwoValues", R"([{"name": "ACE", "score": 1}] [])", {}},
-        LoadRow{"WhiteSpaceAround",
-                " \r\n\t[{\"name\": \"ACE\",\n  \"score\": 1230}]\n\n",
-                {{"ACE", 1230}}},
-        LoadRow{"MoreThanFiveOutOfOrder",
-                SEVEN_UNSORTED,
-                {{"B", 20}, {"A", 70}, {"C", 20}, {"D", 0}, {"E", 90}, {"F", 5}, {"G", 70}}},
-        LoadRow{"EscapesDecoded",
-                R"([{"name": "zo\u00cb \ud83d\ude00 \"\\\n\u0000", "score": 7}])",
-                {{std::string("zo\u00cb \U0001F600 \"\\\n\0", 14), 7}}},
-        LoadRow{"AnObject", R"({"name": "ACE", "score": 1})", {}}, LoadRow{"ANumber", "42", {}},
-        LoadRow{
-            "ListOfOtherValues", R"([1, "ACE", null, true, [], [{"name": "A", "score": 1}]])", {}},
-        LoadRow{"InvalidByteInName",
-                "[{\"name\": \"A\xff\", \"score\": 1}, {\"name\": \"OK\", \"score\": 2}]",
-                {}},
-        LoadRow{"EncodedSurrogateInName",
-                "[{\"name\": \"A\xed\xa0\x80\", \"score\": 1}, {\"name\": \"OK\", \"score\": 2}]",
-                {}},
-        LoadRow{"OverlongInName",
-                "[{\"name\": \"A\xc0\xaf\", \"score\": 1}, {\"name\": \"OK\", \"score\": 2}]",
-                {}},
-        // Text that cannot be decoded, escaped or not, makes the file unreadable.
-        LoadRow{"LoneSurrogateEscape", R"([{"name": "\ud83d", "score": 1}])", {}},
-        LoadRow{"LoneLowSurrogateEscape",
-                R"([{"name": "OK", "score": 2}, {"name": "\ude00A", "score": 1}])",
-                {}},
-        // Crash damage: the parser stops at a NUL as if the input ended there.
-        LoadRow{"NulsAfterTheValue",
-                std::string(R"([{"name": "A", "score": 5}])") + std::string(2, '\0') + "junk",
-                {}},
-        LoadRow{"OneNulAfterTheValue",
-                std::string(R"([{"name": "A", "score": 5}])") + std::string(1, '\0'),
-                {}},
-        LoadRow{"NulBetweenElements",
-                std::string(R"([{"name": "A", "score": 5},)") + std::string(1, '\0') +
-                    R"( {"name": "B", "score": 4}])",
-                {}},
-        // Numbers that are no JSON stay no JSON, however large.
-        LoadRow{"LeadingZeroPastADouble", R"([{"name": "A", "score": 01e400}])", {}},
-        LoadRow{"TwoNumbersPastADouble", R"([{"name": "A", "score": 1e400-1e400}])", {}},
-        LoadRow{"BareMinus", R"([{"name": "A", "score": -}])", {}},
-        LoadRow{"ExponentWithoutDigits", R"([{"name": "A", "score": 1e}])", {}},
-        LoadRow{"ByteOrderMark", "\xEF\xBB\xBF[{\"name\": \"ACE\", \"score\": 1}]", {}},
-        LoadRow{"DeeplyNested", std::string(60000, '[') + std::string(60000, ']'), {}},
-        LoadRow{"PaddedToTheSizeLimit",
-                R"([{"name": "ACE", "score": 1}])" + std::string(65536 - 29, ' '),
-                {{"ACE", 1}}},
-        LoadRow{"PastTheSizeLimit",
-                R"([{"name": "ACE", "score": 1}])" + std::string(65536 - 28, ' '),
-                {}}),
+    testing::Values(LoadRow{"PaddedToTheSizeLimit",
+                            R"([{"name": "ACE", "score": 1}])" + std::string(65536 - 29, ' '),
+                            {{"ACE", 1}}},
+                    LoadRow{"PastTheSizeLimit",
+                            R"([{"name": "ACE", "score": 1}])" + std::string(65536 - 28, ' '),
+                            {}}),
     label_of<LoadRow>);
-
-// One element between two good ones: a bad element costs only itself.
-struct ElementRow {
-  std::string label;
-  std::string element;
-  std::optional<HighScoreEntry> kept;
-};
-
-class LoadElement : public ScoreFolder, public testing::WithParamInterface<ElementRow> {};
-
-TEST_P(LoadElement, IsKeptOnlyWithAStringNameAndAWholeNonNegativeScore) {
-  write_bytes(file(), R"([{"name": "FIRST", "score": 3}, )" + GetParam().element +
-                          R"(, {"name": "LAST", "score": 1}])");
-  Table expected{{"FIRST", 3}};
-  if (GetParam().kept) expected.push_back(*GetParam().kept);
-  expected.push_back({"LAST", 1});
-  EXPECT_EQ(load_highscores(dir), expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Highscores, LoadElement,
-    testing::Values(
-        ElementRow{"NoScore", R"({"name": "ACE"})", {}},
-        ElementRow{"NoName", R"({"score": 5})", {}},
-        ElementRow{"ScoreAsString", R"({"name": "ACE", "score": "5"})", {}},
-        ElementRow{"ScoreNull", R"({"name": "ACE", "score": null})", {}},
-        ElementRow{"ScoreBoolean", R"({"name": "ACE", "score": true})", {}},
-        ElementRow{"Negative", R"({"name": "ACE", "score": -1})", {}},
-        ElementRow{"Fractional", R"({"name": "ACE", "score": 12.5})", {}},
-        ElementRow{"WholeButFloat", R"({"name": "ACE", "score": 12.0})", {}},
-        ElementRow{"Exponent", R"({"name": "ACE", "score": 1e3})", {}},
-        ElementRow{"AboveInt64", R"({"name": "ACE", "score": 9223372036854775808})", {}},
-        ElementRow{"AboveUint64", R"({"name": "ACE", "score": 18446744073709551616})", {}},
-        ElementRow{"PastADouble", R"({"name": "ACE", "score": 1e400})", {}},
-        ElementRow{"NegativePastADouble", R"({"name": "ACE", "score": -1.5E+400})", {}},
-        ElementRow{"IntegerPastADouble",
-                   R"({"name": "ACE", "score": 1)" + std::string(400, '0') + "}",
-                   {}},
-        ElementRow{"NamePastADouble", R"({"name": 1e400, "score": 5})", {}},
-        ElementRow{"ElementPastADouble", "1e400", {}},
-        ElementRow{"OtherKeyPastADouble", R"({"name": "ACE", "score": 2, "level": [1e400]})",
-                   HighScoreEntry{"ACE", 2}},
-        ElementRow{"NumbersInTheName", R"({"name": "1e400 \" -12.5 \\", "score": 3})",
-                   HighScoreEntry{"1e400 \" -12.5 \\", 3}},
-        ElementRow{"NameAtTheLimit",
-                   R"({"name": ")" + repeat("\\ud83d\\ude00", 1000) + R"(", "score": 4})",
-                   HighScoreEntry{repeat("\U0001F600", 1000), 4}},
-        ElementRow{"NamePastTheLimit",
-                   R"({"name": ")" + repeat("\\ud83d\\ude00", 1001) + R"(", "score": 4})",
-                   {}},
-        ElementRow{
-            "RawNamePastTheLimit", R"({"name": ")" + repeat("a", 1001) + R"(", "score": 4})", {}},
-        ElementRow{"NameNumber", R"({"name": 5, "score": 5})", {}},
-        ElementRow{"NameNull", R"({"name": null, "score": 5})", {}},
-        ElementRow{"NameList", R"({"name": ["ACE"], "score": 5})", {}},
-        ElementRow{"AString", R"("ACE")", {}}, ElementRow{"ANumber", "5", {}},
-        ElementRow{"AList", R"(["ACE", 5])", {}},
-        ElementRow{"Int64Top", R"({"score": 9223372036854775807, "name": "TOP"})",
-                   HighScoreEntry{"TOP", INT64_TOP}},
-        ElementRow{"Zero", R"({"name": "NIL", "score": 0})", HighScoreEntry{"NIL", 0}},
-        ElementRow{"MinusZero", R"({"name": "NIL", "score": -0})", HighScoreEntry{"NIL", 0}},
-        ElementRow{"EmptyName", R"({"name": "", "score": 2})", HighScoreEntry{"", 2}},
-        ElementRow{"LowerCaseAsWritten", R"({"name": "ace", "score": 2})",
-                   HighScoreEntry{"ace", 2}},
-        ElementRow{"ExtraKeysDropped", R"({"level": 3, "name": "ACE", "score": 2, "when": "x"})",
-                   HighScoreEntry{"ACE", 2}}),
-    label_of<ElementRow>);
 
 TEST_F(ScoreFolder, LoadWithoutAUsableFileGivesAnEmptyTable) {
   EXPECT_EQ(load_highscores(dir), Table{}) << "no file";
@@ -242,9 +99,21 @@ TEST_F(ScoreFolder, LoadWithoutAUsableFileGivesAnEmptyTable) {
   fs::create_directory(file());
   write_bytes(file() / "inside", R"([{"name": "ACE", "score": 1}])");
   EXPECT_EQ(load_highscores(dir), Table{}) << "a folder of that name";
+
+  // Opening a FIFO for reading would wait for a writer; the game does not.
+  const fs::path other = dir / "other";
+  fs::create_directory(other);
+  ASSERT_EQ(::mkfifo((other / SCORE_FILE).c_str(), 0600), 0) << std::strerror(errno);
+  EXPECT_EQ(load_highscores(other), Table{}) << "a FIFO of that name";
 }
 
-TEST(FormatHighscores, EmptyTableIsAnEmptyList) { EXPECT_EQ(format_highscores({}), "[]"); }
+// Root reads anything, so tests/scores/unprivileged.sh runs this one as an ordinary user.
+TEST_F(ScoreFolder, LoadOfAnUnreadableFileGivesAnEmptyTable) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads anything";
+  write_bytes(file(), R"([{"name": "ACE", "score": 1}])");
+  fs::permissions(file(), fs::perms::none);
+  EXPECT_EQ(load_highscores(dir), Table{});
+}
 
 struct SaveRow {
   std::string label;
@@ -296,68 +165,16 @@ TEST_P(SaveResult, WritesTheTableAsOneAsciiLine) {
   EXPECT_EQ(snapshot(dir).size(), 1u) << "only the table is left in the folder";
 }
 
-const std::string FULL_TABLE =
-    R"([{"name": "A", "score": 600}, {"name": "B", "score": 500}, {"name": "C", "score": 400},)"
-    R"( {"name": "D", "score": 300}, {"name": "E", "score": 200}])";
-
+// What the table holds is table_format_test's; here, that the file is read before the result is
+// entered, is replaced whole, and keeps its permissions.
 INSTANTIATE_TEST_SUITE_P(
     Highscores, SaveResult,
     testing::Values(
         SaveRow{"FirstResult", {}, "ace", 1230, R"([{"name": "ACE", "score": 1230}])"},
         SaveRow{"BelowExisting", R"([{"name": "ACE", "score": 1230}])", "maze42", 560,
                 R"([{"name": "ACE", "score": 1230}, {"name": "MAZE42", "score": 560}])"},
-        SaveRow{"AboveExisting", R"([{"name": "MAZE42", "score": 560}])", "Ace", 1230,
-                R"([{"name": "ACE", "score": 1230}, {"name": "MAZE42", "score": 560}])"},
-        SaveRow{"Diaeresis", {}, "zo\u00eb", 10, R"([{"name": "ZO\u00cb", "score": 10}])"},
-        SaveRow{"BeyondBasicPlane",
-                {},
-                "\U0001F600a\U0001D4D0",
-                10,
-                R"([{"name": "\ud83d\ude00A\ud835\udcd0", "score": 10}])"},
-        SaveRow{"SharpS", {}, "stra\u00dfe", 10, R"([{"name": "STRASSE", "score": 10}])"},
-        SaveRow{"QuotesBackslashesControls",
-                {},
-                std::string("a\"b\\c/\b\f\n\r\t\x01\x1f\x7f\0", 15),
-                10,
-                "[{\"name\": \"A\\\"B\\\\C/\\b\\f\\n\\r\\t\\u0001\\u001f\x7f\\u0000\", \"score\": "
-                "10}]"},
-        SaveRow{"InvalidBytesInName", {}, "a\xff", 10, R"([{"name": "A\ufffd", "score": 10}])"},
-        SaveRow{"FullTableEqualToFifth", FULL_TABLE, "new", 200, FULL_TABLE},
-        SaveRow{"FullTableAboveFifth", FULL_TABLE, "new", 210,
-                R"([{"name": "A", "score": 600}, {"name": "B", "score": 500}, )"
-                R"({"name": "C", "score": 400}, {"name": "D", "score": 300}, )"
-                R"({"name": "NEW", "score": 210}])"},
-        SaveRow{"FullTableTop", FULL_TABLE, "new", 5000,
-                R"([{"name": "NEW", "score": 5000}, {"name": "A", "score": 600}, )"
-                R"({"name": "B", "score": 500}, {"name": "C", "score": 400}, )"
-                R"({"name": "D", "score": 300}])"},
-        SaveRow{"EqualScoreGoesBelowOlder",
-                R"([{"name": "A", "score": 300}, {"name": "B", "score": 100}])", "a", 300,
-                R"([{"name": "A", "score": 300}, {"name": "A", "score": 300}, )"
-                R"({"name": "B", "score": 100}])"},
-        SaveRow{"ZeroIntoShortTable", R"([{"name": "A", "score": 10}])", "z", 0,
-                R"([{"name": "A", "score": 10}, {"name": "Z", "score": 0}])"},
         SaveRow{"DamagedFileReplaced", R"([{"name": "AC)", "ace", 5,
                 R"([{"name": "ACE", "score": 5}])"},
-        SaveRow{"WhiteSpaceRewrittenOnOneLine", "\n  [ {\"score\":1,\n \"name\":\"ace\"} ]\n", "b",
-                0, R"([{"name": "ace", "score": 1}, {"name": "B", "score": 0}])"},
-        SaveRow{"LongUnsortedFileSortedAndCut", SEVEN_UNSORTED, "h", 20,
-                R"([{"name": "E", "score": 90}, {"name": "A", "score": 70}, )"
-                R"({"name": "G", "score": 70}, {"name": "B", "score": 20}, )"
-                R"({"name": "C", "score": 20}])"},
-        SaveRow{
-            "Int64Top", {}, "top", INT64_TOP, R"([{"name": "TOP", "score": 9223372036854775807}])"},
-        SaveRow{"NegativeCountsAsZero", {}, "neg", -5, R"([{"name": "NEG", "score": 0}])"},
-        SaveRow{"LongNameCut",
-                {},
-                repeat("a", 1001),
-                1,
-                R"([{"name": ")" + repeat("A", 1000) + R"(", "score": 1}])"},
-        SaveRow{"LongNameCutAtWholeCodePoints",
-                {},
-                "\u00e9" + repeat("\U0001F600", 1000),
-                1,
-                R"([{"name": "\u00c9)" + repeat("\\ud83d\\ude00", 999) + R"(", "score": 1}])"},
         // A new file gets what any new file gets; an old file's permissions stay.
         SaveRow{"NewFileUnderUmask077",
                 {},
@@ -457,133 +274,16 @@ TEST_F(ScoreFolder, FailedSaveNamesTheTableInFull) {
   EXPECT_NE(message.find(" in " + full), std::string::npos) << message;
 }
 
-// Pieces of names across scripts and the characters JSON must escape, one code point each.
-const std::vector<std::string> NAME_PIECES = {
-    "a",
-    "Z",
-    "7",
-    " ",
-    "\"",
-    "\\",
-    "/",
-    "\x01",
-    "\n",
-    "\t",
-    "\x1f",
-    "\x7f",
-    std::string(1, '\0'),
-    "\u00e9",
-    "\u00df",
-    "\u0130",
-    "\u03c3",
-    "\u0436",
-    "\u05d0",
-    "\u4e2d",
-    "\ufb00",
-    "\ufeff",
-    "\uffff",
-    "\U0001F600",
-    "\U0001D4D0",
-    "\U0010FFFF",
-};
-
-std::string random_name(std::mt19937& rng) {
-  std::uniform_int_distribution<std::size_t> length(0, 6);
-  std::uniform_int_distribution<std::size_t> piece(0, NAME_PIECES.size() - 1);
-  std::string name;
-  for (std::size_t n = length(rng); n > 0; --n) name += NAME_PIECES[piece(rng)];
-  return name;
-}
-
-// Small scores make ties common; the extremes check the number's full range.
-std::int64_t random_score(std::mt19937& rng) {
-  switch (std::uniform_int_distribution<int>(0, 3)(rng)) {
-    case 0: return std::uniform_int_distribution<std::int64_t>(0, 5)(rng);
-    case 1: return 0;
-    case 2: return INT64_TOP;
-    default: return std::uniform_int_distribution<std::int64_t>(0, INT64_TOP)(rng);
-  }
-}
-
-TEST_F(ScoreFolder, SavedTablesLoadBackUpperCasedSortedAndCut) {
-  std::mt19937 rng(20240611);
-  for (int round = 0; round < 300; ++round) {
-    fs::remove(file());
-    Table expected;
-    const int saves = std::uniform_int_distribution<int>(1, 9)(rng);
-    for (int s = 0; s < saves; ++s) {
-      const std::string name = random_name(rng);
-      const std::int64_t score = random_score(rng);
-      ASSERT_TRUE(save_highscore(dir, name, score));
-
-      expected.push_back({to_upper(name), score});
-      std::stable_sort(expected.begin(), expected.end(),
-                       [](const auto& a, const auto& b) { return a.score > b.score; });
-      if (expected.size() > HIGHSCORE_PLACES) expected.resize(HIGHSCORE_PLACES);
-      ASSERT_EQ(load_highscores(dir), expected) << "round " << round << ", save " << s;
-
-      const std::string bytes = read_bytes(file());
-      ASSERT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) {
-        return c >= 0x20 && c <= 0x7f;
-      })) << bytes;
-    }
-  }
-}
-
-// Names outside ASCII grow up to three times as they are escaped on the way out. Whatever a
-// table the reader takes holds, and whatever long names are entered, the file written stays
-// one the reader takes, and no result already in it is lost.
-struct GrowthRow {
-  std::string label;
-  std::string bytes;
-  Table read;  // what the reader takes from it
-};
-
-class EscapeGrowth : public ScoreFolder, public testing::WithParamInterface<GrowthRow> {};
-
-TEST_P(EscapeGrowth, EverySavedTableReadsBack) {
-  write_bytes(file(), GetParam().bytes);
-  Table expected = GetParam().read;
-  ASSERT_EQ(load_highscores(dir), expected);
+// The longest table the game writes is read back whole: the reader's size limit leaves room for
+// it (HIGHSCORE_TABLE_MAX_BYTES).
+TEST_F(ScoreFolder, LongestTableLoadsBack) {
   const std::string longest = repeat("\U0001F600", HIGHSCORE_NAME_MAX_CODE_POINTS);
-  for (const std::int64_t score : {950, 3, 1000, 2, 1, 0, 7}) {
-    ASSERT_TRUE(save_highscore(dir, longest, score));
-    expected.push_back({longest, score});
-    std::stable_sort(expected.begin(), expected.end(),
-                     [](const auto& a, const auto& b) { return a.score > b.score; });
-    if (expected.size() > HIGHSCORE_PLACES) expected.resize(HIGHSCORE_PLACES);
-
-    const Table table = load_highscores(dir);
-    EXPECT_LE(fs::file_size(file()), 65536u) << "after the save of " << score;
-    ASSERT_EQ(table, expected) << "after the save of " << score;
-    EXPECT_NE(std::find(table.begin(), table.end(), HighScoreEntry{"GOOD", 900}), table.end());
+  for (std::size_t place = 0; place < HIGHSCORE_PLACES; ++place) {
+    ASSERT_TRUE(save_highscore(dir, longest, INT64_TOP));
   }
+  EXPECT_EQ(fs::file_size(file()), HIGHSCORE_TABLE_MAX_BYTES);
+  EXPECT_EQ(load_highscores(dir), Table(HIGHSCORE_PLACES, HighScoreEntry{longest, INT64_TOP}));
 }
-
-std::string raw_entry(std::string_view name, std::int64_t score) {
-  return R"({"name": ")" + std::string(name) + R"(", "score": )" + std::to_string(score) + "}";
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Highscores, EscapeGrowth,
-    testing::Values(
-        // 24,058 bytes as raw UTF-8, three times that once escaped: the long name is no entry.
-        GrowthRow{
-            "SixThousandEmoji",
-            "[" + raw_entry("GOOD", 900) + ", " + raw_entry(repeat("\U0001F600", 6000), 5) + "]",
-            {{"GOOD", 900}}},
-        GrowthRow{"FourNamesAtTheLimit",
-                  "[" + raw_entry("GOOD", 900) + ", " +
-                      raw_entry(repeat("\U0001F600", HIGHSCORE_NAME_MAX_CODE_POINTS), 800) + ", " +
-                      raw_entry(repeat("\u00e9", HIGHSCORE_NAME_MAX_CODE_POINTS), 700) + ", " +
-                      raw_entry(repeat("\\u0001", HIGHSCORE_NAME_MAX_CODE_POINTS), 600) + ", " +
-                      raw_entry(repeat("\u4e2d", HIGHSCORE_NAME_MAX_CODE_POINTS), 500) + "]",
-                  {{"GOOD", 900},
-                   {repeat("\U0001F600", HIGHSCORE_NAME_MAX_CODE_POINTS), 800},
-                   {repeat("\u00e9", HIGHSCORE_NAME_MAX_CODE_POINTS), 700},
-                   {repeat("\x01", HIGHSCORE_NAME_MAX_CODE_POINTS), 600},
-                   {repeat("\u4e2d", HIGHSCORE_NAME_MAX_CODE_POINTS), 500}}}),
-    label_of<GrowthRow>);
 
 // A writer killed between making its temporary file and renaming it leaves the file behind;
 // the next write removes it, and nothing else.

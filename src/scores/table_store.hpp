@@ -1,44 +1,29 @@
 #pragma once
 
-// The best results, kept between runs in one small JSON file. A file that cannot be read only
-// costs the old table; a file that cannot be written only costs the new result.
+// The best results, kept between runs in one small JSON file (its text is scores/table_format's).
+// A file that cannot be read only costs the old table; a file that cannot be written only costs
+// the new result.
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <string>
 #include <string_view>
 #include <vector>
 
-struct HighScoreEntry {
-  std::string name;
-  std::int64_t score = 0;
-  friend bool operator==(const HighScoreEntry&, const HighScoreEntry&) = default;
-};
+#include "scores/table_format.hpp"
 
 constexpr const char* SCORE_FILE = "highscores.json";
-constexpr std::size_t HIGHSCORE_PLACES = 5;
 
-// The longest name a table holds, in code points: far beyond any name typed in the game, and
-// short enough that five of them, every code point written as a surrogate pair of escapes,
-// still make a file the reader takes.
-constexpr std::size_t HIGHSCORE_NAME_MAX_CODE_POINTS = 1000;
-
-// The table in `dir`'s highscores.json, in the file's order; empty when there is no usable file.
-// Entries that are not a string name of at most HIGHSCORE_NAME_MAX_CODE_POINTS with a whole
-// score from 0 to INT64_MAX are left out.
+// The table in `dir`'s highscores.json, as parse_highscores reads it; empty when there is no
+// usable file.
 std::vector<HighScoreEntry> load_highscores(const std::filesystem::path& dir);
 
-// Enters one result under the upper-cased name, cut to HIGHSCORE_NAME_MAX_CODE_POINTS; returns
-// false (and the game goes on) when the file could not be written, after one "gluttle: " line
-// on stderr. A negative score counts as 0. Games sharing the folder take turns, so each one's
-// result lands.
+// Enters one result as enter_highscore does and writes the table back; returns false (and the
+// game goes on) when the file could not be written, after one "gluttle: " line on stderr. Games
+// sharing the folder take turns, so each one's result lands.
 bool save_highscore(const std::filesystem::path& dir, std::string_view name, std::int64_t score);
-
-// The table as save_highscore writes it: one line of printable ASCII, no line end.
-std::string format_highscores(const std::vector<HighScoreEntry>& table);
 
 // The table for a screen drawn sixty times a second: the file is read and parsed again only when
 // it may have changed (another file, another size, other time stamps), so a change still shows
@@ -47,8 +32,10 @@ std::string format_highscores(const std::vector<HighScoreEntry>& table);
 // second change within the file system's time stamp granularity keeps the stamps it had.
 class HighScoreCache {
  public:
-  explicit HighScoreCache(std::chrono::nanoseconds settle = std::chrono::seconds(2))
-      : settle_(settle) {}
+  // As coarse as the coarsest time stamps in common use (FAT keeps two seconds).
+  static constexpr std::chrono::seconds DEFAULT_SETTLE{2};
+
+  explicit HighScoreCache(std::chrono::nanoseconds settle = DEFAULT_SETTLE) : settle_(settle) {}
 
   const std::vector<HighScoreEntry>& table(const std::filesystem::path& dir);
 
