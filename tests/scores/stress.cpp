@@ -29,6 +29,7 @@
 #include <thread>
 #include <vector>
 
+#include "scores/expected_table.hpp"
 #include "scores/table_store.hpp"
 
 namespace {
@@ -60,15 +61,6 @@ int temporaries_in(const fs::path& dir) {
   for (const auto& item : fs::directory_iterator(dir))
     count += item.path().filename() != SCORE_FILE;
   return count;
-}
-
-// The table after one more result, as the game promises to keep it.
-Table entered(Table table, const HighScoreEntry& entry) {
-  table.push_back(entry);
-  std::stable_sort(table.begin(), table.end(),
-                   [](const auto& a, const auto& b) { return a.score > b.score; });
-  if (table.size() > HIGHSCORE_PLACES) table.resize(HIGHSCORE_PLACES);
-  return table;
 }
 
 void wait_for(pid_t pid, bool killed) {

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "text/unicode.hpp"
+#include "scores/expected_table.hpp"
 #include "scores/table_rows.hpp"
+#include "text/unicode.hpp"
 
 namespace {
 
@@ -291,16 +292,6 @@ std::int64_t random_score(std::mt19937& rng) {
     case 2: return INT64_TOP;
     default: return std::uniform_int_distribution<std::int64_t>(0, INT64_TOP)(rng);
   }
-}
-
-// The table after one more result, as the game promises to keep it, worked out apart from
-// enter_highscore.
-Table entered(Table table, const HighScoreEntry& entry) {
-  table.push_back(entry);
-  std::stable_sort(table.begin(), table.end(),
-                   [](const auto& a, const auto& b) { return a.score > b.score; });
-  if (table.size() > HIGHSCORE_PLACES) table.resize(HIGHSCORE_PLACES);
-  return table;
 }
 
 bool is_printable_ascii(const std::string& text) {
