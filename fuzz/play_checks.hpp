@@ -50,8 +50,8 @@ class FrameChecks {
   std::string after_frame(const Game& game, const std::vector<Event>& events) {
     std::ostringstream out;
     const int state = static_cast<int>(game.game_state);
-    if (state < static_cast<int>(GameState::MENU) || state > static_cast<int>(GameState::VICTORY)) {
-      out << "game_state holds " << state << ", none of the seven states";
+    if (state < 0 || state >= GAME_STATE_COUNT) {
+      out << "game_state holds " << state << ", none of the " << GAME_STATE_COUNT << " states";
     } else if (game.lives < 0) {
       out << "lives fell to " << game.lives;
     } else if (const int n = code_point_count(game.player_name);

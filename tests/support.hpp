@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -131,6 +132,27 @@ inline void replace_tiles(Grid& grid, TileCode from, TileCode to) {
   }
 }
 
+// Which cells an actor can walk to from `start` over the grid's open floor, `start` included;
+// indexed as the grid is, row first.
+using CellMarks = std::array<std::array<bool, GRID_COLUMNS>, GRID_ROWS>;
+inline CellMarks reachable_from(const Grid& grid, GridCell start) {
+  CellMarks seen{};
+  std::vector<GridCell> todo{start};
+  seen[start.row][start.column] = true;
+  while (!todo.empty()) {
+    const GridCell here = todo.back();
+    todo.pop_back();
+    for (const Direction d : {LEFT, RIGHT, UP, DOWN}) {
+      const GridCell next{here.column + d.dx, here.row + d.dy};
+      if (is_enterable(grid, next) && !seen[next.row][next.column]) {
+        seen[next.row][next.column] = true;
+        todo.push_back(next);
+      }
+    }
+  }
+  return seen;
+}
+
 inline Event key_event(SDL_Keycode key, std::string text = "") {
   return {Event::Kind::KEY, 0, 0, {key, std::move(text)}};
 }
@@ -164,6 +186,17 @@ inline Color pixel_at(const SDL_Surface* s, int x, int y) {
 
 inline std::ostream& operator<<(std::ostream& out, const Color& c) {
   return out << "rgb(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ")";
+}
+
+inline std::ostream& operator<<(std::ostream& out, const GridCell& c) {
+  return out << "(" << c.column << ", " << c.row << ")";
+}
+
+inline std::ostream& operator<<(std::ostream& out, GameState state) {
+  constexpr const char* NAMES[] = {"MENU",          "NAME_INPUT", "PLAYING", "WORD_PUZZLE",
+                                   "REWARD_CHOICE", "GAMEOVER",   "VICTORY"};
+  static_assert(std::size(NAMES) == GAME_STATE_COUNT, "a name for every state");
+  return out << NAMES[static_cast<int>(state)];
 }
 
 inline std::ostream& operator<<(std::ostream& out, GhostType type) {

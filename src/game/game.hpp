@@ -20,6 +20,28 @@
 
 enum class GameState { MENU, NAME_INPUT, PLAYING, WORD_PUZZLE, REWARD_CHOICE, GAMEOVER, VICTORY };
 
+// How many states there are, for whatever is counted or sized by state. The switch names every
+// state and has no default, so a state added to the enum fails the build here (-Wswitch) until it
+// is named, and naming it counts it.
+constexpr int count_game_states() {
+  int count = 0;
+  for (;; ++count) {
+    switch (static_cast<GameState>(count)) {
+      case GameState::MENU:
+      case GameState::NAME_INPUT:
+      case GameState::PLAYING:
+      case GameState::WORD_PUZZLE:
+      case GameState::REWARD_CHOICE:
+      case GameState::GAMEOVER:
+      case GameState::VICTORY: continue;
+    }
+    return count;
+  }
+}
+constexpr int GAME_STATE_COUNT = count_game_states();
+static_assert(GAME_STATE_COUNT == static_cast<int>(GameState::VICTORY) + 1,
+              "the states run from 0 to the last one named, with no gaps");
+
 // A word of the puzzle and the clue that leads to it.
 struct WordPair {
   std::string_view word;

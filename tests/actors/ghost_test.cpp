@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
 #include "support.hpp"
 
 namespace {
@@ -24,6 +30,16 @@ Gluttle avatar_between(int x, int y, Direction dir) {
   return g;
 }
 
+GridCell first_cell_with(const Grid& grid, TileCode code) {
+  for (int row = 0; row < GRID_ROWS; ++row) {
+    for (int column = 0; column < GRID_COLUMNS; ++column) {
+      if (grid[row][column] == code) return {column, row};
+    }
+  }
+  ADD_FAILURE() << "no cell holds " << int(code);
+  return {0, 0};
+}
+
 // The chaser of that type from the table, moved to another cell.
 Ghost ghost_of(GhostType type, int column, int row, Direction dir) {
   GhostRow from_table = GHOST_TABLE[0];
@@ -38,28 +54,110 @@ Ghost ghost_of(GhostType type, int column, int row, Direction dir) {
 
 }  // namespace
 
-TEST(Ghost, ConstructorAndTheFourOfANewGame) {
-  const auto ghosts = make_ghosts();
-  struct Expected {
-    GhostType type;
-    GridCell start;
-    Color color;
-    GridCell corner;
+// A chaser walled in would never chase, one on a wall would walk through walls, and one on the
+// avatar's cell would take a life at once: each chaser of a new game stands exactly on a cell of
+// open floor of its own, from which the avatar can be reached.
+TEST(Ghost, ANewGameStartsEachChaserOnOpenFloorOfItsOwnInReachOfTheAvatar) {
+  const Game game = test_game();
+  const GridCell avatar = game.gluttle.get_grid_pos();
+  const CellMarks reachable = reachable_from(game.MAP, avatar);
+  std::set<std::pair<int, int>> taken{{avatar.column, avatar.row}};
+  for (const Ghost& g : game.ghosts) {
+    EXPECT_EQ(g.x % TILE_SIZE, 0) << g.ghost_type;
+    EXPECT_EQ(g.y % TILE_SIZE, 0) << g.ghost_type;
+    const GridCell cell = cell_at_pixel(g.x, g.y);
+    ASSERT_TRUE(is_enterable(game.MAP, cell)) << g.ghost_type << " starts in a wall or outside";
+    EXPECT_TRUE(reachable[cell.row][cell.column]) << g.ghost_type << " starts walled in";
+    EXPECT_TRUE(taken.insert({cell.column, cell.row}).second)
+        << g.ghost_type << " starts on a cell already taken";
+  }
+}
+
+// The player tells the chasers apart by colour alone: each is drawn in its own colour, none in
+// the colour of the walls, the floor, the dots or the avatar around it.
+TEST(Ghost, EachChaserIsDrawnInAColourOfItsOwn) {
+  Game game = test_game();
+  game.game_state = GameState::PLAYING;  // nothing laid over the scene
+  const Surface s = frame_of(game);
+  const auto centre = [&](int x, int y) {
+    return pixel_at(s.get(), game.OFFSET_X + x + TILE_SIZE / 2, OFFSET_Y + y + TILE_SIZE / 2);
   };
-  const Expected expected[] = {{GhostType::RED, {9, 9}, RED, {17, 1}},
-                               {GhostType::PINK, {8, 10}, PINK, {1, 1}},
-                               {GhostType::BLUE, {10, 10}, CYAN, {17, 18}},
-                               {GhostType::ORANGE, {9, 10}, ORANGE, {1, 18}}};
-  for (int i = 0; i < 4; ++i) {
-    const Ghost& g = ghosts[i];
-    const Expected& e = expected[i];
-    EXPECT_EQ(g.ghost_type, e.type);
-    EXPECT_EQ(g.x, e.start.column * TILE_SIZE);
-    EXPECT_EQ(g.y, e.start.row * TILE_SIZE);
-    EXPECT_EQ(g.color, e.color);
-    EXPECT_EQ(g.corner, e.corner);
-    EXPECT_EQ(g.dir, UP);
-    EXPECT_EQ(g.speed, 1);
+  const GridCell dot = first_cell_with(game.MAP, TILE_DOT);
+  const Color scene[] = {pixel_at(s.get(), game.OFFSET_X, OFFSET_Y),  // wall (0, 0)'s outline
+                         pixel_at(s.get(), 0, 0),                     // the background
+                         centre(dot.column * TILE_SIZE, dot.row * TILE_SIZE),
+                         centre(game.gluttle.x, game.gluttle.y)};
+  std::vector<Color> seen;
+  for (const Ghost& g : game.ghosts) {
+    const Color drawn = centre(g.x, g.y);
+    EXPECT_EQ(drawn, g.color) << g.ghost_type;
+    for (const Color& other : scene) EXPECT_NE(drawn, other) << g.ghost_type << " on " << other;
+    for (const Color& other : seen) EXPECT_NE(drawn, other) << g.ghost_type << " like another";
+    seen.push_back(drawn);
+  }
+}
+
+// What the player learns a colour by is its way of chasing: red heads for the avatar, pink two
+// cells ahead of it, cyan one cell behind, orange for its corner while near and for the avatar
+// when far.
+TEST(Ghost, EachColourChasesInItsOwnWay) {
+  const Gluttle avatar = avatar_at(10, 14, LEFT);
+  const GridCell near{10, 10};  // four cells from the avatar
+  const GridCell far{10, 8};    // six
+  struct Case {
+    Color color;
+    std::optional<GridCell> near_target;  // none: its own corner
+    GridCell far_target;
+  };
+  const Case cases[] = {{RED, GridCell{10, 14}, {10, 14}},
+                        {PINK, GridCell{8, 14}, {8, 14}},
+                        {CYAN, GridCell{11, 14}, {11, 14}},
+                        {ORANGE, std::nullopt, {10, 14}}};
+  for (const Ghost& g : make_ghosts()) {
+    const Case* c = std::find_if(std::begin(cases), std::end(cases),
+                                 [&](const Case& row) { return row.color == g.color; });
+    ASSERT_NE(c, std::end(cases)) << g.ghost_type << " is drawn in " << g.color;
+    EXPECT_EQ(g.target(near, avatar), c->near_target.value_or(g.corner)) << g.color << " near";
+    EXPECT_EQ(g.target(far, avatar), c->far_target) << g.color << " far";
+  }
+}
+
+// After a touch a chaser starts again from its corner: the open cell nearest its own corner of
+// the maze, one the avatar can reach, and it leaves it along the open floor.
+TEST(Ghost, EachCornerIsTheOpenCellNearestItsOwnCornerOfTheMaze) {
+  const Game game = test_game();
+  const CellMarks reachable = reachable_from(game.MAP, game.gluttle.get_grid_pos());
+  const auto nearest_open = [&](GridCell maze_corner) {
+    GridCell best{-1, -1};
+    int best_distance = -1;
+    for (int row = 0; row < GRID_ROWS; ++row) {
+      for (int column = 0; column < GRID_COLUMNS; ++column) {
+        const int dx = column - maze_corner.column;
+        const int dy = row - maze_corner.row;
+        if (reachable[row][column] && (best_distance < 0 || dx * dx + dy * dy < best_distance)) {
+          best = {column, row};
+          best_distance = dx * dx + dy * dy;
+        }
+      }
+    }
+    return best;
+  };
+  const std::pair<GhostType, GridCell> maze_corners[] = {
+      {GhostType::RED, {GRID_COLUMNS - 1, 0}},
+      {GhostType::PINK, {0, 0}},
+      {GhostType::BLUE, {GRID_COLUMNS - 1, GRID_ROWS - 1}},
+      {GhostType::ORANGE, {0, GRID_ROWS - 1}}};
+  for (Ghost g : game.ghosts) {
+    const auto* mine = std::find_if(std::begin(maze_corners), std::end(maze_corners),
+                                    [&](const auto& row) { return row.first == g.ghost_type; });
+    ASSERT_NE(mine, std::end(maze_corners)) << g.ghost_type;
+    EXPECT_EQ(g.corner, nearest_open(mine->second)) << g.ghost_type;
+    g.reset_to_corner();
+    for (int frame = 0; frame < TILE_SIZE; ++frame) g.update(game.gluttle, game.MAP);
+    const GridCell next = cell_at_pixel(g.x, g.y);
+    EXPECT_TRUE(g.x % TILE_SIZE == 0 && g.y % TILE_SIZE == 0) << g.ghost_type;
+    EXPECT_NE(next, g.corner) << g.ghost_type << " stuck in its corner";
+    EXPECT_TRUE(is_enterable(game.MAP, next)) << g.ghost_type << " walked into a wall";
   }
 }
 

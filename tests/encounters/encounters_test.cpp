@@ -31,15 +31,28 @@ Game puzzle_on_lock(std::int64_t now = 1000) {
 
 }  // namespace
 
-TEST(WordPuzzle, TheBankHoldsTwentyFourLetterWords) {
-  std::set<std::string_view> words;
+// Every word of the bank is solved as the player types it, and only by all of it: the word
+// without its last letter does not solve it, and the whole word fills the guess, so a letter more
+// is refused. Every clue fits the window at its start size.
+TEST(WordPuzzle, EveryWordIsSolvedByItsFourLettersAndEveryClueFitsTheWindow) {
+  Fonts& fonts = test_fonts();
   for (const WordPair& pair : WORD_BANK) {
-    EXPECT_EQ(pair.word.size(), 4u);
-    words.insert(pair.word);
+    Game game = puzzle_on_lock();
+    game.current_word_data = pair;
+    const std::string word(pair.word);
+    std::vector<Event> keys;
+    for (char letter : word) keys.push_back(typed(letter));
+    const Event last = keys.back();
+    keys.back() = key_event(SDLK_RETURN);
+    step(game, 1100, keys);
+    EXPECT_EQ(game.game_state, GameState::WORD_PUZZLE) << word << ": solved before its end";
+    const int score = game.score;
+    step(game, 1116, {last, typed('q'), key_event(SDLK_RETURN)});
+    EXPECT_EQ(game.game_state, GameState::PLAYING) << word << ": not solved as typed";
+    EXPECT_EQ(game.score, score + 150) << word;
+    EXPECT_LE(fonts.width(fonts.font(), "Clue: " + std::string(pair.clue)), game.WIDTH)
+        << pair.clue;
   }
-  EXPECT_EQ(words.size(), 20u);
-  EXPECT_EQ(WORD_BANK.front(), (WordPair{"lock", "something you open with a key"}));
-  EXPECT_EQ(WORD_BANK.back(), (WordPair{"sand", "tiny grains found on beaches and deserts"}));
 }
 
 TEST(WordPuzzle, APuzzleItemOpensAPuzzleOnAnyWordOfTheBank) {
@@ -107,21 +120,6 @@ TEST(WordPuzzle, OnlyTheRightWordScoresAndResumesPlay) {
   // left and takes the dot of (8, 16) on top of the puzzle's 150.
   EXPECT_EQ(game.score, 160);
   EXPECT_EQ(game.gluttle.x, 250);
-}
-
-TEST(WordPuzzle, TimeRunsOutAfterSixtySecondsButAnAnswerFirstCounts) {
-  Game game = puzzle_on_lock(1000);
-  step(game, 61000, {});
-  EXPECT_EQ(game.game_state, GameState::WORD_PUZZLE) << "exactly 60000 ms: still open";
-  step(game, 61001, {});
-  EXPECT_EQ(game.game_state, GameState::PLAYING);
-  EXPECT_EQ(game.score, 0);
-
-  game = puzzle_on_lock(1000);
-  game.user_guess = "lock";
-  step(game, 61001, {key_event(SDLK_RETURN)});
-  EXPECT_EQ(game.game_state, GameState::PLAYING);
-  EXPECT_EQ(game.score, 150);
 }
 
 TEST(WordPuzzle, ActorsStandStillAndPlayResumesWithTheSameDirections) {
@@ -213,18 +211,18 @@ TEST(WordPuzzle, BoxTextIsThirteenCharacters) {
 TEST(RewardChoice, OneOrTwoGrantsOnceAndOtherKeysDoNothing) {
   const struct {
     std::vector<Event> keys;
-    int score;
-    int lives;
+    int points;
+    int lives;  // gained
     GameState state;
   } cases[] = {
-      {{key_event(SDLK_1, "1")}, 300, 3, GameState::PLAYING},
-      {{key_event(SDLK_2, "2")}, 0, 4, GameState::PLAYING},
-      {{key_event(SDLK_1, "1"), key_event(SDLK_2, "2")}, 300, 3, GameState::PLAYING},
-      {{key_event(SDLK_2, "2"), key_event(SDLK_1, "1")}, 0, 4, GameState::PLAYING},
+      {{key_event(SDLK_1, "1")}, 300, 0, GameState::PLAYING},
+      {{key_event(SDLK_2, "2")}, 0, 1, GameState::PLAYING},
+      {{key_event(SDLK_1, "1"), key_event(SDLK_2, "2")}, 300, 0, GameState::PLAYING},
+      {{key_event(SDLK_2, "2"), key_event(SDLK_1, "1")}, 0, 1, GameState::PLAYING},
       {{key_event(SDLK_KP_1, "1"), key_event(SDLK_KP_2, "2"), key_event(SDLK_LEFT),
         key_event(SDLK_a, "a"), key_event(SDLK_RETURN)},
        0,
-       3,
+       0,
        GameState::REWARD_CHOICE},
   };
   for (const auto& c : cases) {
@@ -234,27 +232,48 @@ TEST(RewardChoice, OneOrTwoGrantsOnceAndOtherKeysDoNothing) {
     EXPECT_EQ(game.reward_start_time, 1016);
     EXPECT_EQ(game.outcome.tones_asked, std::vector{Tone::REWARD});
     game.gluttle.next_dir = STAND;
+    const int score = game.score;
+    const int lives = game.lives;
     step(game, 1032, c.keys);
-    EXPECT_EQ(game.score, c.score);
-    EXPECT_EQ(game.lives, c.lives);
+    EXPECT_EQ(game.score, score + c.points);
+    EXPECT_EQ(game.lives, lives + c.lives);
     EXPECT_EQ(game.game_state, c.state);
     EXPECT_EQ(game.gluttle.next_dir, STAND) << "no key of the choice steers";
   }
 }
 
-TEST(RewardChoice, ClosesAfterFiveSecondsButAChoiceFirstCounts) {
-  Game game = before_item(TILE_REWARD);
-  step(game, 1016, {key_event(SDLK_LEFT)});
-  step(game, 6016, {});
-  EXPECT_EQ(game.game_state, GameState::REWARD_CHOICE);
-  step(game, 6017, {});
-  EXPECT_EQ(game.game_state, GameState::PLAYING);
-  EXPECT_EQ(game.lives, 3);
-
-  game = before_item(TILE_REWARD);
-  step(game, 1016, {key_event(SDLK_LEFT)});
-  step(game, 6017, {key_event(SDLK_2, "2")});
-  EXPECT_EQ(game.lives, 4);
+// An encounter stays open to the end of its time limit and closes with nothing in the first
+// frame past it; an answer given in that frame still counts, since keys come before the time-out.
+TEST(Encounters, TimeRunsOutPastTheLimitButAnAnswerInThatFrameCounts) {
+  const struct {
+    TileCode item;
+    std::int64_t limit_ms;
+    std::vector<Event> answer;  // after the puzzle's word has been typed
+    int points;
+    int lives;
+  } cases[] = {
+      {TILE_PUZZLE, 60000, {key_event(SDLK_RETURN)}, 150, 0},
+      {TILE_REWARD, 5000, {key_event(SDLK_1, "1")}, 300, 0},
+      {TILE_REWARD, 5000, {key_event(SDLK_2, "2")}, 0, 1},
+  };
+  for (const auto& c : cases) {
+    const GameState open =
+        c.item == TILE_PUZZLE ? GameState::WORD_PUZZLE : GameState::REWARD_CHOICE;
+    for (const bool answered : {false, true}) {
+      Game game = before_item(c.item);
+      step(game, 1016, {key_event(SDLK_LEFT)});
+      ASSERT_EQ(game.game_state, open);
+      if (game.current_word_data) game.user_guess = std::string(game.current_word_data->word);
+      const int score = game.score;
+      const int lives = game.lives;
+      step(game, 1016 + c.limit_ms, {});
+      EXPECT_EQ(game.game_state, open) << c.limit_ms << " ms: still open";
+      step(game, 1016 + c.limit_ms + 1, answered ? c.answer : std::vector<Event>{});
+      EXPECT_EQ(game.game_state, GameState::PLAYING) << c.limit_ms << " ms and 1";
+      EXPECT_EQ(game.score, score + (answered ? c.points : 0)) << c.limit_ms << ", " << answered;
+      EXPECT_EQ(game.lives, lives + (answered ? c.lives : 0)) << c.limit_ms << ", " << answered;
+    }
+  }
 }
 
 TEST(Blindness, LastsTenSecondsMoreForEachPoisonItem) {

@@ -2,80 +2,84 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <queue>
 #include <set>
+#include <utility>
+
+#include "support.hpp"
 
 namespace {
 
-std::map<TileCode, int> count_codes(const Grid& grid) {
-  std::map<TileCode, int> counts;
-  for (const auto& row : grid)
-    for (TileCode code : row) ++counts[code];
-  return counts;
-}
-
-std::set<std::pair<int, int>> cells_with(const Grid& grid, TileCode code) {
-  std::set<std::pair<int, int>> cells;
-  for (int r = 0; r < GRID_ROWS; ++r)
-    for (int c = 0; c < GRID_COLUMNS; ++c)
-      if (grid[r][c] == code) cells.insert({c, r});
-  return cells;
+bool in_a_pocket(int column, int row) {
+  return (row == 8 || row == 12) && (column <= 2 || column >= GRID_COLUMNS - 3);
 }
 
 }  // namespace
 
-TEST(Template, HoldsTheLayoutsCountsAndItems) {
-  const auto counts = count_codes(MAP_TEMPLATE);
-  EXPECT_EQ(counts.at(TILE_WALL), 192);
-  EXPECT_EQ(counts.at(TILE_DOT), 121);
-  EXPECT_EQ(counts.at(TILE_EMPTY), 51);
-  EXPECT_EQ(counts.at(TILE_PUZZLE), 6);
-  EXPECT_EQ(counts.at(TILE_REWARD), 4);
-  EXPECT_EQ(counts.at(TILE_POISON), 6);
-
-  using Cells = std::set<std::pair<int, int>>;
-  EXPECT_EQ(cells_with(MAP_TEMPLATE, TILE_PUZZLE),
-            (Cells{{4, 1}, {14, 1}, {1, 3}, {17, 3}, {2, 16}, {16, 16}}));
-  EXPECT_EQ(cells_with(MAP_TEMPLATE, TILE_REWARD), (Cells{{1, 1}, {17, 1}, {1, 16}, {17, 16}}));
-  EXPECT_EQ(cells_with(MAP_TEMPLATE, TILE_POISON),
-            (Cells{{6, 1}, {12, 1}, {3, 4}, {14, 4}, {3, 16}, {15, 16}}));
-}
-
-TEST(Template, WallsMirrorAboutTheMiddleColumnAndOpenOnlyAtTheSidePassages) {
+// The same on both sides of the middle column, items included, but for the two poison items of
+// row 4, which stand one column off each other's mirror place.
+TEST(Template, MirrorsAboutTheMiddleColumnAndOpensOnlyAtTheSidePassages) {
   for (int r = 0; r < GRID_ROWS; ++r) {
     for (int c = 0; c < GRID_COLUMNS; ++c) {
-      EXPECT_EQ(MAP_TEMPLATE[r][c] == TILE_WALL, MAP_TEMPLATE[r][18 - c] == TILE_WALL)
-          << "cell (" << c << ", " << r << ")";
+      const TileCode mirror = MAP_TEMPLATE[r][GRID_COLUMNS - 1 - c];
+      if (r == 4 && (c == 3 || c == 4 || c == 14 || c == 15)) {
+        EXPECT_EQ(int(MAP_TEMPLATE[r][c]), c == 3 || c == 14 ? TILE_POISON : TILE_DOT) << c;
+      } else {
+        EXPECT_EQ(int(MAP_TEMPLATE[r][c]), int(mirror)) << "cell (" << c << ", " << r << ")";
+      }
     }
     const bool open_row = r == 8 || r == 10 || r == 12;
     EXPECT_EQ(MAP_TEMPLATE[r][0] == TILE_WALL, !open_row) << "row " << r;
   }
   for (int c = 0; c < GRID_COLUMNS; ++c) {
     EXPECT_EQ(MAP_TEMPLATE[0][c], TILE_WALL);
-    EXPECT_EQ(MAP_TEMPLATE[19][c], TILE_WALL);
+    EXPECT_EQ(MAP_TEMPLATE[GRID_ROWS - 1][c], TILE_WALL);
   }
 }
 
-// From the avatar's start every dot can be reached, and exactly the 12 pocket cells cannot.
-TEST(Template, EveryDotIsReachableAndOnlyThePocketsAreNot) {
-  std::set<std::pair<int, int>> seen{{9, 16}};
-  std::queue<GridCell> todo;
-  todo.push({9, 16});
-  while (!todo.empty()) {
-    const GridCell here = todo.front();
-    todo.pop();
-    for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-      const GridCell next{here.column + dx, here.row + dy};
-      if (is_enterable(MAP_TEMPLATE, next) && seen.insert({next.column, next.row}).second) {
-        todo.push(next);
+// From the avatar's start every dot and every item can be reached, so a game can be won and
+// every encounter met, and a new game offers each kind of item. The only floor no actor reaches
+// is the four closed pockets of the side rows; the rest is one region of 176 cells, so a wall
+// opened or closed anywhere shows in its size.
+TEST(Template, EveryDotAndItemIsReachableAndOnlyThePocketsAreNot) {
+  const Game game = test_game();
+  ASSERT_EQ(game.MAP, MAP_TEMPLATE);
+  const CellMarks reachable = reachable_from(game.MAP, game.gluttle.get_grid_pos());
+  int reached = 0;
+  int of_code[TILE_POISON + 1] = {};
+  for (int r = 0; r < GRID_ROWS; ++r) {
+    for (int c = 0; c < GRID_COLUMNS; ++c) {
+      const TileCode code = MAP_TEMPLATE[r][c];
+      ++of_code[code];
+      reached += reachable[r][c];
+      if (code == TILE_WALL) continue;
+      EXPECT_EQ(reachable[r][c], !in_a_pocket(c, r)) << "cell (" << c << ", " << r << ")";
+      if (code != TILE_EMPTY) {
+        EXPECT_TRUE(reachable[r][c]) << "item " << int(code) << " at (" << c << ", " << r << ")";
       }
     }
   }
-  EXPECT_EQ(seen.size(), 176u);
-  for (const auto& dot : cells_with(MAP_TEMPLATE, TILE_DOT)) EXPECT_TRUE(seen.count(dot));
-  for (int r : {8, 12})
-    for (int c : {0, 1, 2, 16, 17, 18}) EXPECT_FALSE(seen.count({c, r})) << c << ", " << r;
+  EXPECT_EQ(reached, 176);
+  for (TileCode code : {TILE_DOT, TILE_PUZZLE, TILE_REWARD, TILE_POISON}) {
+    EXPECT_GT(of_code[code], 0) << "no tile " << int(code);
+  }
+}
+
+// Where a new game's items lie: nothing in play follows from their places but the places
+// themselves, so they are listed once here.
+TEST(Template, ItemsOfANewGame) {
+  using Cells = std::set<std::pair<int, int>>;
+  const std::pair<TileCode, Cells> items[] = {
+      {TILE_PUZZLE, {{4, 1}, {14, 1}, {1, 3}, {17, 3}, {2, 16}, {16, 16}}},
+      {TILE_REWARD, {{1, 1}, {17, 1}, {1, 16}, {17, 16}}},
+      {TILE_POISON, {{6, 1}, {12, 1}, {3, 4}, {14, 4}, {3, 16}, {15, 16}}},
+  };
+  for (const auto& [code, cells] : items) {
+    Cells found;
+    for (int r = 0; r < GRID_ROWS; ++r)
+      for (int c = 0; c < GRID_COLUMNS; ++c)
+        if (MAP_TEMPLATE[r][c] == code) found.insert({c, r});
+    EXPECT_EQ(found, cells) << "item " << int(code);
+  }
 }
 
 TEST(Grid, BoundsRule) {

@@ -28,8 +28,9 @@ TEST(Contact, ATouchIsLessThanTwelvePixelsOnBothAxes) {
     red.x = game.gluttle.x + c.dx;
     red.y = game.gluttle.y + c.dy;
     game.shake_timer = 3;
+    const int lives = game.lives;
     check_contact(game);
-    EXPECT_EQ(game.lives, c.touch ? 2 : 3) << c.dx << ", " << c.dy;
+    EXPECT_EQ(game.lives, lives - (c.touch ? 1 : 0)) << c.dx << ", " << c.dy;
     EXPECT_EQ(game.shake_timer, c.touch ? 30 : 3);
     EXPECT_EQ(game.outcome.tones_asked, c.touch ? std::vector{Tone::HURT} : std::vector<Tone>{});
     if (c.touch) {
@@ -45,8 +46,9 @@ TEST(Contact, TwoTouchesInOneFrameCostTwoLives) {
     game.ghosts[i].x = game.gluttle.x + 5;
     game.ghosts[i].y = game.gluttle.y;
   }
+  const int lives = game.lives;
   check_contact(game);
-  EXPECT_EQ(game.lives, 1);
+  EXPECT_EQ(game.lives, lives - 2);
   EXPECT_EQ(game.outcome.tones_asked, (std::vector{Tone::HURT, Tone::HURT}));
   EXPECT_EQ(game.ghosts[1].x, 1 * TILE_SIZE);
   EXPECT_EQ(game.ghosts[1].y, 1 * TILE_SIZE);
@@ -54,6 +56,22 @@ TEST(Contact, TwoTouchesInOneFrameCostTwoLives) {
   EXPECT_EQ(game.ghosts[3].y, 18 * TILE_SIZE);
   EXPECT_EQ(game.gluttle.x, 252) << "the avatar keeps its place";
   EXPECT_FALSE(game.outcome.result_to_enter);
+}
+
+// Every new game, the one after a lost game too, is lost on its third touch, and not before.
+TEST(Contact, ANewGameIsLostOnItsThirdTouch) {
+  Game game = test_game();
+  for (int played = 0; played < 2; ++played) {
+    start_game(game, game.current_time + 16);
+    for (int touch = 1; touch <= 3; ++touch) {
+      ASSERT_EQ(game.game_state, GameState::PLAYING) << "game " << played << ", touch " << touch;
+      game.ghosts[0].x = game.gluttle.x;
+      game.ghosts[0].y = game.gluttle.y;
+      step(game, game.current_time + 16, {});
+    }
+    ASSERT_EQ(game.game_state, GameState::GAMEOVER) << "game " << played;
+    step(game, game.current_time + 16, {key_event(SDLK_r)});
+  }
 }
 
 // The last life ends the game where it stands, and the game, once over, takes no more touches:

@@ -4,19 +4,41 @@
 
 #include "support.hpp"
 
+// The values a run starts from; the tests of the rules count from them instead of restating them.
+TEST(Frame, LaunchStartsFromTheGamesStartValues) {
+  const Game game = make_game(7, 250);
+  const struct {
+    const char* what;
+    std::int64_t value;
+    std::int64_t start;
+  } values[] = {
+      {"window width", game.WIDTH, 600},
+      {"window height", game.HEIGHT, 720},
+      {"lives", game.lives, 3},
+      {"score", game.score, 0},
+      {"last respawn: the start-up time", game.last_respawn_time, 250},
+  };
+  for (const auto& v : values) EXPECT_EQ(v.value, v.start) << v.what;
+  EXPECT_EQ(game.game_state, GameState::MENU);
+  // The window of the start size shows the whole maze, centred.
+  EXPECT_EQ(game.OFFSET_X, offset_x_for_width(game.WIDTH));
+  EXPECT_GE(game.OFFSET_X, 0);
+  EXPECT_LE(game.OFFSET_X + GRID_COLUMNS * TILE_SIZE, game.WIDTH);
+  EXPECT_LE(OFFSET_Y + GRID_ROWS * TILE_SIZE, game.HEIGHT);
+}
+
 TEST(Frame, LaunchShowsTheMenuWithTheStartUpSceneStandingStill) {
   Game game = make_game(7, 250);
-  EXPECT_EQ(game.game_state, GameState::MENU);
-  EXPECT_EQ(game.last_respawn_time, 250);
-  EXPECT_EQ(game.WIDTH, 600);
-  EXPECT_EQ(game.HEIGHT, 720);
-  EXPECT_EQ(game.OFFSET_X, 34);
-  EXPECT_EQ(game.score, 0);
-  EXPECT_EQ(game.lives, 3);
+  const Game launch = game;
   run_frames(game, 60);
-  EXPECT_EQ(game.gluttle.x, 252);
-  EXPECT_EQ(game.ghosts[0].y, 9 * TILE_SIZE);
+  EXPECT_EQ(game.game_state, GameState::MENU);
   EXPECT_EQ(game.current_time, 60 * 16);
+  EXPECT_EQ(game.gluttle.x, launch.gluttle.x);
+  EXPECT_EQ(game.gluttle.y, launch.gluttle.y);
+  for (int i = 0; i < GHOST_COUNT; ++i) {
+    EXPECT_EQ(game.ghosts[i].x, launch.ghosts[i].x) << game.ghosts[i].ghost_type;
+    EXPECT_EQ(game.ghosts[i].y, launch.ghosts[i].y) << game.ghosts[i].ghost_type;
+  }
 }
 
 TEST(Frame, AStateChangeAppliesToTheNextPressOfTheSameFrame) {
@@ -83,9 +105,10 @@ TEST(Frame, ResetGameStartsAFreshGameAndLeavesTheRestAlone) {
 
   step(game, 8000, {key_event(SDLK_RETURN)});
 
+  const Game launch = test_game();
   EXPECT_EQ(game.game_state, GameState::PLAYING);
-  EXPECT_EQ(game.score, 0);
-  EXPECT_EQ(game.lives, 3);
+  EXPECT_EQ(game.score, launch.score);
+  EXPECT_EQ(game.lives, launch.lives);
   EXPECT_FALSE(game.poison_active);
   EXPECT_EQ(game.poison_expire_time, 0);
   EXPECT_EQ(game.MAP, MAP_TEMPLATE);

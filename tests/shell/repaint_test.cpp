@@ -71,7 +71,7 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
   const SDL_Keycode keys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN,     SDLK_w,
                               SDLK_a,    SDLK_s,     SDLK_d,  SDLK_RETURN,   SDLK_r,
                               SDLK_m,    SDLK_1,     SDLK_2,  SDLK_BACKSPACE};
-  int per_state[7] = {};  // frames ending in each state
+  int per_state[GAME_STATE_COUNT] = {};  // frames ending in each state
   int partial = 0;
   int unchanged = 0;
   int whole = 0;
@@ -163,5 +163,6 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
   EXPECT_GT(partial, FRAMES / 5);
   EXPECT_GT(unchanged, FRAMES / 10);
   EXPECT_LT(whole, FRAMES / 5);
-  for (int state = 0; state < 7; ++state) EXPECT_GT(per_state[state], 0) << "state " << state;
+  for (int state = 0; state < GAME_STATE_COUNT; ++state)
+    EXPECT_GT(per_state[state], 0) << "state " << state;
 }
