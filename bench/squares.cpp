@@ -14,9 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
-#include "pacing.hpp"
+#include "reference.hpp"
 
 namespace {
 
@@ -44,15 +43,7 @@ int main(int argc, char** argv) {
   const int width = argc > 2 ? std::atoi(argv[1]) : 600;
   const int height = argc > 2 ? std::atoi(argv[2]) : 720;
   const char* log_path = argc > 3 ? argv[3] : nullptr;
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) return 1;
-  // As the game does: under X11 the window surface stays on plain shared memory instead of
-  // software OpenGL; under Wayland SDL would give no surface at all with it.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  if (driver != nullptr && std::strcmp(driver, "x11") == 0) {
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  }
-  SDL_Window* window = SDL_CreateWindow("Gluttle squares", SDL_WINDOWPOS_UNDEFINED,
-                                        SDL_WINDOWPOS_UNDEFINED, width, height, 0);
+  SDL_Window* window = open_window("Gluttle squares", width, height);
   if (window == nullptr) return 1;
 
   // One a row, spread down the window and across it: the avatar's colour and speed, then the
@@ -70,22 +61,13 @@ int main(int argc, char** argv) {
     ++row;
   }
 
-  const Uint64 origin = SDL_GetPerformanceCounter();
-  PresentLog present_times(log_path, origin);
-  FramePacer pacer(origin);
+  SdlClock clock;
+  PresentLog present_times(log_path, clock);
+  FramePacer pacer(clock);
   // The whole window is painted and shown at first, after a present that failed and after any
   // window event, since the window may have lost its picture, as the game does.
   bool whole = true;
-  for (;;) {
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-      if (event.type == SDL_QUIT) {
-        present_times.write();
-        SDL_Quit();
-        return 0;
-      }
-      if (event.type == SDL_WINDOWEVENT) whole = true;
-    }
+  while (!window_closed(&whole)) {
     if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
       const Uint32 background = SDL_MapRGB(screen->format, 10, 10, 15);
       if (whole) SDL_FillRect(screen, nullptr, background);
@@ -108,4 +90,7 @@ int main(int argc, char** argv) {
     }
     pacer.wait();
   }
+  present_times.write();
+  SDL_Quit();
+  return 0;
 }

@@ -51,7 +51,6 @@ struct WordPair {
 
 constexpr int START_WIDTH = 600;
 constexpr int START_HEIGHT = 720;
-constexpr int FRAMES_PER_SECOND = 60;
 constexpr int START_LIVES = 3;
 
 // What the rules did this frame that reaches beyond the game; the frame acts on it. Left in place

@@ -15,6 +15,7 @@
 #include "draw/surface.hpp"
 #include "draw/text.hpp"
 #include "game/game.hpp"
+#include "shell/clock.hpp"
 #include "shell/frame.hpp"
 
 // Where a frame's picture is painted and shown.
@@ -91,45 +92,6 @@ class Loop {
   Kept kept_ = Kept::NOTHING;
   static inline const std::vector<SDL_Rect> NONE{};
   const std::vector<SDL_Rect>* shown_ = &NONE;
-};
-
-// The program's one clock and its wait, behind a seam so that pacing can be tested.
-class Clock {
- public:
-  virtual ~Clock() = default;
-  virtual std::int64_t nanoseconds() const = 0;
-  virtual void sleep(std::int64_t nanoseconds) = 0;
-  std::int64_t milliseconds() const { return nanoseconds() / 1'000'000; }
-};
-
-// SDL's high-resolution counter, from when the clock was made. Waits are to the nanosecond,
-// since waits rounded to whole milliseconds come out up to a millisecond short or long and make
-// the frames uneven.
-class SdlClock final : public Clock {
- public:
-  std::int64_t nanoseconds() const override;
-  void sleep(std::int64_t nanoseconds) override;
-
- private:
-  Uint64 origin_ = SDL_GetPerformanceCounter();
-  Uint64 frequency_ = SDL_GetPerformanceFrequency();
-};
-
-constexpr std::int64_t FRAME_NS = 1'000'000'000 / FRAMES_PER_SECOND;
-
-// The deadlines keep a fixed cadence of exactly 1/60 s, so a late wake-up does not push every
-// later frame back; after a stall longer than a frame (a window being dragged, a suspended
-// machine) the cadence starts afresh instead of racing to catch up.
-class FramePacer {
- public:
-  explicit FramePacer(Clock& clock) : clock_(clock), origin_(clock.nanoseconds()) {}
-  // Waits until the next frame is due.
-  void wait();
-
- private:
-  Clock& clock_;
-  std::int64_t origin_;
-  std::int64_t frames_ = 0;
 };
 
 // SDL's queue, everything in it.
