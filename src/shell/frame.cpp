@@ -87,8 +87,9 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
   return true;
 }
 
-std::vector<HighScoreEntry> table_shown(const Game& game, const Outside& outside) {
-  if (game.game_state != GameState::MENU) return {};
+const std::vector<HighScoreEntry>& table_shown(const Game& game, const Outside& outside) {
+  static const std::vector<HighScoreEntry> NONE;
+  if (game.game_state != GameState::MENU) return NONE;
   return outside.menu_scores.table(outside.score_dir);
 }
 

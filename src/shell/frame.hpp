@@ -31,8 +31,9 @@ struct Outside {
 bool update(Game& game, std::int64_t now, const std::vector<Event>& events, const Outside& outside);
 
 // The table the menu lists in this frame: read from the file in the menu (again whenever the
-// file has changed, so a change shows in the next frame), none elsewhere.
-std::vector<HighScoreEntry> table_shown(const Game& game, const Outside& outside);
+// file has changed, so a change shows in the next frame), none elsewhere. Valid until the next
+// call: the menu's cache keeps it, not a copy made every frame.
+const std::vector<HighScoreEntry>& table_shown(const Game& game, const Outside& outside);
 
 // Records the whole frame onto the canvas, the menu listing `table`; never changes the game.
 void draw(const Game& game, Canvas& canvas, Fonts& fonts, const std::vector<HighScoreEntry>& table);
