@@ -178,24 +178,28 @@ void append_json_string(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::vector<HighScoreEntry> parse_highscores(std::string_view text) {
+std::optional<std::vector<HighScoreEntry>> read_highscores(std::string_view text) {
   // Bad bytes are checked here rather than left to the JSON parser, so that no library version
   // can let them into a name. A text that cannot be decoded is no table; an escaped lone
   // surrogate is the same fault spelled in ASCII, and the parser turns that text away too.
-  if (!is_valid_utf8(text)) return {};
+  if (!is_valid_utf8(text)) return std::nullopt;
   // NUL is no JSON white space, but the parser takes it for the end of the input: a table
   // followed by crash damage would pass.
-  if (text.find('\0') != std::string_view::npos) return {};
+  if (text.find('\0') != std::string_view::npos) return std::nullopt;
   // The parser would quietly skip a byte order mark too.
-  if (text.starts_with(BYTE_ORDER_MARK)) return {};
+  if (text.starts_with(BYTE_ORDER_MARK)) return std::nullopt;
   const json value =
       json::parse(numbers_past_a_score_as_null(text), nullptr, /*allow_exceptions=*/false);
-  if (!value.is_array()) return {};
+  if (!value.is_array()) return std::nullopt;
   std::vector<HighScoreEntry> table;
   for (const json& element : value) {
     if (auto entry = entry_from(element)) table.push_back(std::move(*entry));
   }
   return table;
+}
+
+std::vector<HighScoreEntry> parse_highscores(std::string_view text) {
+  return read_highscores(text).value_or(std::vector<HighScoreEntry>{});
 }
 
 std::string format_highscores(const std::vector<HighScoreEntry>& table) {

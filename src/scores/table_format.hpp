@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,9 +46,12 @@ constexpr std::size_t HIGHSCORE_TABLE_MAX_BYTES =
     (HIGHSCORE_ENTRY_FRAME.size() + ESCAPED_CODE_POINT_MAX_BYTES * HIGHSCORE_NAME_MAX_CODE_POINTS +
      SCORE_MAX_DIGITS + 2);
 
-// The table a text holds, in the text's order; empty when the text is no table. Entries that
-// are not a string name of at most HIGHSCORE_NAME_MAX_CODE_POINTS with a whole score from 0 to
-// INT64_MAX are left out.
+// The table a text holds, in the text's order; nothing when the text is no table at all (not
+// UTF-8, not JSON, not a list). Entries that are not a string name of at most
+// HIGHSCORE_NAME_MAX_CODE_POINTS with a whole score from 0 to INT64_MAX are left out.
+std::optional<std::vector<HighScoreEntry>> read_highscores(std::string_view text);
+
+// read_highscores, with no table read as an empty one.
 std::vector<HighScoreEntry> parse_highscores(std::string_view text);
 
 // The table as the game writes it: one line of printable ASCII, no line end.

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <exception>
 #include <optional>
 #include <random>
@@ -54,17 +55,28 @@ constexpr mode_t PERMISSION_BITS = 0777;
 // What a new file asks for, before the umask (or the folder's default ACL) takes its part.
 constexpr mode_t NEW_FILE_MODE = 0666;
 
-// A writer's temporary file is named after the table: SCORE_FILE, this separator, then
-// TEMPORARY_SUFFIX_LENGTH letters or digits, at least one a digit (see is_temporary_name).
-constexpr std::string_view TEMPORARY_SEPARATOR = ".";
-constexpr std::size_t TEMPORARY_SUFFIX_LENGTH = 6;
-constexpr std::string_view DIGITS = "0123456789";
+// A writer's temporary file: TEMPORARY_PREFIX, TEMPORARY_MIDDLE_LENGTH letters or digits, then
+// TEMPORARY_SUFFIX. Hidden, and named as no one else would name a file, because a write that
+// dies before its rename leaves it behind and the next write removes it: a player's own copy
+// ("highscores.json.2024", "highscores.json.bak1") is never mistaken for one.
+constexpr std::string_view TEMPORARY_PREFIX = ".highscores.json.gluttle-";
+constexpr std::size_t TEMPORARY_MIDDLE_LENGTH = 6;
+constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 constexpr std::string_view LETTERS_AND_DIGITS =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// How many names create_temporary tries before giving up: with 62^5 * 10 of them, running out
-// means something other than chance is taking them.
+// How many names create_temporary tries before giving up: with 62^6 of them, running out means
+// something other than chance is taking them.
 constexpr int CREATE_ATTEMPTS = 100;
+
+// A table the game cannot read is moved aside before a new one takes its name: SCORE_FILE, this,
+// the local date and time, and "-2", "-3" and on when that name is taken.
+constexpr std::string_view UNREADABLE_INFIX = ".unreadable-";
+constexpr int KEEP_ASIDE_ATTEMPTS = 1000;
+
+// Whatever mode a table had or was made with, its owner can read it and write it again: a table
+// the game cannot read would be moved aside at every save, and the menu would never list it.
+constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
 
 HighScoreCache::Identity identity_of(const struct stat& info) {
   constexpr std::int64_t NS = 1'000'000'000;
@@ -126,58 +138,56 @@ int write_all(int fd, std::string_view bytes) {
 
 // Games sharing a folder take turns at entering a result: each one reads, adds, writes and
 // renames while holding this lock, so none renames its table over a result it has not read.
-// The lock is on the folder, which the rename does not replace. A holder that never lets go
-// (a stopped process) is waited for a while, then the result is written without the lock: that
-// risks what taking turns prevents, where giving up would lose the result for certain.
+// The lock is on the folder, which the rename does not replace. Without the lock nothing is
+// written: a writer that went ahead could be overtaken by the holder's older table.
 class FolderLock {
  public:
-  // How long a held lock is waited for before the result is written without it.
-  static constexpr auto GIVE_UP_AFTER = std::chrono::seconds(10);
   // How often a busy lock is tried again.
   static constexpr auto RETRY_AFTER = std::chrono::milliseconds(2);
 
-  explicit FolderLock(const fs::path& dir)
+  FolderLock(const fs::path& dir, std::chrono::milliseconds wait)
       : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_.get() < 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + GIVE_UP_AFTER;
+    if (fd_.get() < 0) {
+      error_ = errno;
+      return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
-      if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) {
-        held_ = true;
+      if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return;
+      if (errno != EWOULDBLOCK && errno != EINTR) {
+        error_ = errno;
         return;
       }
-      // Anything but a busy lock (a file system without locks) means going on without it.
-      if (errno != EWOULDBLOCK && errno != EINTR) return;
-      if (std::chrono::steady_clock::now() >= deadline) return;
+      if (std::chrono::steady_clock::now() >= deadline) {
+        error_ = EWOULDBLOCK;
+        return;
+      }
       std::this_thread::sleep_for(RETRY_AFTER);
     }
   }
   // Closing the folder lets go of the lock.
 
-  bool held() const { return held_; }
+  // 0 when the lock is held; EWOULDBLOCK when another holder kept it past the wait.
+  int error() const { return error_; }
   int folder() const { return fd_.get(); }
 
  private:
   FileDescriptor fd_;
-  bool held_ = false;
+  int error_ = 0;
 };
 
-bool is_digit(char c) { return DIGITS.find(c) != std::string_view::npos; }
-
-bool is_letter_or_digit(char c) { return LETTERS_AND_DIGITS.find(c) != std::string_view::npos; }
-
-// A fresh file next to the table, named as mkstemp would but always with a digit (see
-// is_temporary_name), and made with NEW_FILE_MODE so that the umask (or the folder's default
-// ACL) gives it the permissions of any new file there.
-int create_temporary(const std::string& target, std::string& temporary) {
+// A fresh file next to the table, named as mkstemp would but with the game's own prefix and
+// suffix, and made with NEW_FILE_MODE so that the umask (or the folder's default ACL) gives it
+// the permissions of any new file there.
+int create_temporary(const fs::path& dir, std::string& temporary) {
   std::random_device random;
   for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
-    temporary = target;
-    temporary += TEMPORARY_SEPARATOR;
-    // Letters or digits, then the digit that marks the name as a writer's.
-    for (std::size_t k = 0; k + 1 < TEMPORARY_SUFFIX_LENGTH; ++k) {
-      temporary += LETTERS_AND_DIGITS[random() % LETTERS_AND_DIGITS.size()];
+    std::string name(TEMPORARY_PREFIX);
+    for (std::size_t k = 0; k < TEMPORARY_MIDDLE_LENGTH; ++k) {
+      name += LETTERS_AND_DIGITS[random() % LETTERS_AND_DIGITS.size()];
     }
-    temporary += DIGITS[random() % DIGITS.size()];
+    name += TEMPORARY_SUFFIX;
+    temporary = (dir / name).string();
     const int fd =
         ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
     if (fd >= 0 || errno != EEXIST) return fd;
@@ -185,17 +195,12 @@ int create_temporary(const std::string& target, std::string& temporary) {
   return -1;  // errno is EEXIST
 }
 
-// SCORE_FILE, the separator and TEMPORARY_SUFFIX_LENGTH letters or digits, at least one a
-// digit: a temporary file of a writer. Without a digit the letters may be a word someone chose
-// for a copy of the table ("highscores.json.backup"), which is not the game's to remove.
 bool is_temporary_name(std::string_view name) {
-  if (!name.starts_with(SCORE_FILE)) return false;
-  name.remove_prefix(std::string_view(SCORE_FILE).size());
-  if (!name.starts_with(TEMPORARY_SEPARATOR)) return false;
-  const std::string_view suffix = name.substr(TEMPORARY_SEPARATOR.size());
-  return suffix.size() == TEMPORARY_SUFFIX_LENGTH &&
-         std::all_of(suffix.begin(), suffix.end(), is_letter_or_digit) &&
-         std::any_of(suffix.begin(), suffix.end(), is_digit);
+  if (!name.starts_with(TEMPORARY_PREFIX) || !name.ends_with(TEMPORARY_SUFFIX)) return false;
+  const std::string_view middle = name.substr(
+      TEMPORARY_PREFIX.size(), name.size() - TEMPORARY_PREFIX.size() - TEMPORARY_SUFFIX.size());
+  return middle.size() == TEMPORARY_MIDDLE_LENGTH &&
+         middle.find_first_not_of(LETTERS_AND_DIGITS) == std::string_view::npos;
 }
 
 // Under the lock no other game is writing, so a temporary file found then was left by a writer
@@ -218,42 +223,129 @@ void remove_stale_temporaries(int folder) {
   ::closedir(listing);
 }
 
+// The folder in full, since the game is given its working folder as "." and a player must be
+// able to tell which table a line speaks of; then the separator to put before a name in it.
+// Allocates nothing, for report_not_stored.
+struct FullFolder {
+  explicit FullFolder(const fs::path& dir) {
+    path = ::realpath(dir.empty() ? "." : dir.c_str(), buffer.data()) != nullptr ? buffer.data()
+                                                                                  : dir.c_str();
+    separator = *path == '\0' || std::strcmp(path, "/") == 0 ? "" : "/";
+  }
+  std::array<char, PATH_MAX> buffer{};
+  const char* path;
+  const char* separator;
+};
+
+// Also called after an exception, so it allocates nothing: that could throw again.
+void report_not_stored(const fs::path& dir, const char* reason) {
+  const FullFolder folder(dir);
+  std::fprintf(stderr, "gluttle: could not store the high score in %s%s%s: %s\n", folder.path,
+               folder.separator, SCORE_FILE, reason);
+}
+
+// "20241231-235959": when the player can tell one kept table from another.
+std::string local_time_stamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  std::array<char, 32> text{};
+  if (::localtime_r(&now, &local) == nullptr ||
+      std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local) == 0) {
+    return std::to_string(now);
+  }
+  return text.data();
+}
+
+// Moves what stands at the table's name to a name of its own beside it, never over another file
+// (one kept earlier, or the player's). Returns the errno of the failure, 0 with `kept` set.
+int keep_aside(const fs::path& dir, std::string& kept) {
+  const std::string target = (dir / SCORE_FILE).string();
+  const std::string stem = target + std::string(UNREADABLE_INFIX) + local_time_stamp();
+  for (int attempt = 1; attempt <= KEEP_ASIDE_ATTEMPTS; ++attempt) {
+    kept = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+    if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+      return 0;
+    }
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    // A file system that cannot rename without replacing: under the lock no other game makes
+    // these names, so a look first does the same.
+    struct stat taken {};
+    if (::lstat(kept.c_str(), &taken) == 0) continue;
+    return ::rename(target.c_str(), kept.c_str()) == 0 ? 0 : errno;
+  }
+  return EEXIST;
+}
+
+void report_kept_aside(const fs::path& dir, const std::string& kept) {
+  const FullFolder folder(dir);
+  const std::string kept_name = fs::path(kept).filename().string();
+  std::fprintf(stderr,
+               "gluttle: %s%s%s could not be read as a high-score table; it is kept as "
+               "%s%s%s, and a new table starts\n",
+               folder.path, folder.separator, SCORE_FILE, folder.path, folder.separator,
+               kept_name.c_str());
+}
+
 // Readers see the old table or the new one, never half a file: the bytes go to a temporary
 // file next to the table, which is renamed over it once it is safely on disk; the new name
 // becomes durable once the folder reaches the disk too (a failure there is not worth reporting:
-// the table is in place either way). The old file's permissions carry over. Returns the errno
-// of the step that failed, 0 on success.
-int replace_file(const fs::path& dir, int folder, const std::string& bytes) {
+// the table is in place either way). An old table the game could not read is moved aside first
+// (`keep_old`), so that the player still has its bytes. The old file's permissions carry over,
+// plus its owner's reading and writing. Returns the errno of the step that failed, 0 on success.
+int replace_file(const fs::path& dir, int folder, const std::string& bytes, bool keep_old) {
   const std::string target = (dir / SCORE_FILE).string();
   struct stat old {};
   const bool had_file = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
   std::string temporary;
-  const int fd = create_temporary(target, temporary);
+  const int fd = create_temporary(dir, temporary);
   if (fd < 0) return errno;
-  // Only the permissions a new file got instead, so unchecked.
-  if (had_file) ::fchmod(fd, old.st_mode & PERMISSION_BITS);
-  int error = write_all(fd, bytes);
+  struct stat made {};
+  int error = ::fstat(fd, &made) == 0 ? 0 : errno;
+  const mode_t mode = ((had_file ? old.st_mode : made.st_mode) & PERMISSION_BITS) | OWNER_READ_WRITE;
+  if (error == 0 && (made.st_mode & PERMISSION_BITS) != mode && ::fchmod(fd, mode) != 0) {
+    error = errno;
+  }
+  if (error == 0) error = write_all(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
+  if (error == 0 && keep_old) {
+    std::string kept;
+    error = keep_aside(dir, kept);
+    if (error == ENOENT) error = 0;  // gone meanwhile: nothing left to keep
+    else if (error == 0) report_kept_aside(dir, kept);
+  }
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
     ::unlink(temporary.c_str());
     return error;
   }
-  if (folder >= 0) ::fsync(folder);
+  ::fsync(folder);
   return 0;
 }
 
-// Names the folder in full, since the game is given its working folder as "." and a player must
-// be able to tell which table it was. Also called after an exception, so it allocates nothing:
-// that could throw again.
-void report_not_stored(const fs::path& dir, const char* reason) {
-  std::array<char, PATH_MAX> full{};
-  const char* folder = ::realpath(dir.empty() ? "." : dir.c_str(), full.data()) != nullptr
-                           ? full.data()
-                           : dir.c_str();
-  std::fprintf(stderr, "gluttle: could not store the high score in %s%s%s: %s\n", folder,
-               *folder == '\0' || std::strcmp(folder, "/") == 0 ? "" : "/", SCORE_FILE, reason);
+// What stands at the table's name for a writer: nothing, a table, a folder (which no rename
+// replaces, so the write fails and says so), or something the game cannot read as a table.
+struct TableBefore {
+  std::vector<HighScoreEntry> table;
+  bool unreadable = false;
+};
+
+TableBefore table_before_write(const fs::path& dir) {
+  const fs::path path = dir / SCORE_FILE;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
+  const FileRead read = read_table_file(path);
+  std::optional<std::vector<HighScoreEntry>> table;
+  if (read.bytes) table = read_highscores(*read.bytes);
+  if (!table) return {{}, true};
+  return {std::move(*table), false};
+}
+
+std::string lock_wait_reason(std::chrono::milliseconds wait) {
+  return "another game kept the table locked for " +
+         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(wait).count()) +
+         " s, so the result was not stored";
 }
 
 }  // namespace
@@ -268,13 +360,24 @@ std::vector<HighScoreEntry> load_highscores(const fs::path& dir) {
   }
 }
 
-bool save_highscore(const fs::path& dir, std::string_view name, std::int64_t score) {
+bool save_highscore(const fs::path& dir, std::string_view name, std::int64_t score,
+                    std::chrono::milliseconds lock_wait) {
   try {
-    const FolderLock lock(dir);
-    const std::vector<HighScoreEntry> table = enter_highscore(load_highscores(dir), name, score);
-    const int error = replace_file(dir, lock.folder(), format_highscores(table));
+    const FolderLock lock(dir, lock_wait);
+    if (lock.error() == EWOULDBLOCK) {
+      report_not_stored(dir, lock_wait_reason(lock_wait).c_str());
+      return false;
+    }
+    if (lock.error() != 0) {
+      report_not_stored(dir, std::strerror(lock.error()));
+      return false;
+    }
+    const TableBefore before = table_before_write(dir);
+    const std::vector<HighScoreEntry> table = enter_highscore(before.table, name, score);
+    const int error =
+        replace_file(dir, lock.folder(), format_highscores(table), before.unreadable);
     if (error == 0) {
-      if (lock.held()) remove_stale_temporaries(lock.folder());
+      remove_stale_temporaries(lock.folder());
       return true;
     }
     report_not_stored(dir, std::strerror(error));

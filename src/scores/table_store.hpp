@@ -1,8 +1,8 @@
 #pragma once
 
 // The best results, kept between runs in one small JSON file (its text is scores/table_format's).
-// A file that cannot be read only costs the old table; a file that cannot be written only costs
-// the new result.
+// A file that cannot be read shows as an empty table and is kept aside when the next result is
+// stored; a file that cannot be written only costs the new result.
 
 #include <chrono>
 #include <cstddef>
@@ -20,10 +20,20 @@ constexpr const char* SCORE_FILE = "highscores.json";
 // usable file.
 std::vector<HighScoreEntry> load_highscores(const std::filesystem::path& dir);
 
+// How long a writer waits for another game that holds the table's lock. That game's write takes
+// milliseconds, a few hundred on a slow disk, so a lock held for a minute belongs to a game that
+// is stopped or hung. Nobody watches the wait (a closed game's window is already gone), and a
+// minute still ends well inside the 90 s that systemd gives a session's processes to stop at
+// log-out or shut-down, so the line saying what was lost is written before the game is killed.
+constexpr std::chrono::milliseconds TABLE_LOCK_WAIT = std::chrono::seconds(60);
+
 // Enters one result as enter_highscore does and writes the table back; returns false (and the
 // game goes on) when the file could not be written, after one "gluttle: " line on stderr. Games
-// sharing the folder take turns, so each one's result lands.
-bool save_highscore(const std::filesystem::path& dir, std::string_view name, std::int64_t score);
+// sharing the folder take turns, so each one's result lands; a game that holds the turn past
+// `lock_wait` costs this result, never one already stored. A file of that name that the game
+// cannot read as a table is moved aside under a name of its own, with one line naming both.
+bool save_highscore(const std::filesystem::path& dir, std::string_view name, std::int64_t score,
+                    std::chrono::milliseconds lock_wait = TABLE_LOCK_WAIT);
 
 // The table for a screen drawn sixty times a second: the file is read and parsed again only when
 // it may have changed (another file, another size, other time stamps), so a change still shows

@@ -34,15 +34,24 @@ void TableWriter::enter(std::string name, std::int64_t score) {
   wake_.notify_one();
 }
 
+bool TableWriter::finish(std::chrono::milliseconds bound) {
+  if (!thread_.joinable()) return true;  // each result was entered as it came
+  std::unique_lock lock(mutex_);
+  return done_.wait_for(lock, bound, [this] { return waiting_.empty() && !entering_; });
+}
+
 void TableWriter::work() {
   for (;;) {
     std::pair<std::string, std::int64_t> result;
     {
       std::unique_lock lock(mutex_);
+      entering_ = false;
+      if (waiting_.empty()) done_.notify_all();
       wake_.wait(lock, [this] { return closing_ || !waiting_.empty(); });
       if (waiting_.empty()) return;  // closing, with nothing left to enter
       result = std::move(waiting_.front());
       waiting_.pop_front();
+      entering_ = true;
     }
     save_highscore(dir_, result.first, result.second);
   }

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "shell/fonts.hpp"
 #include "shell/icon.hpp"
 #include "shell/loop.hpp"
+#include "shell/lost_display.hpp"
 #include "shell/video.hpp"
 #include "sound/sound.hpp"
 
@@ -63,6 +65,29 @@ bool no_real_display() {
   return invisible && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
 }
 
+// A hang-up (the terminal closed, the session ended) ends the game as SIGTERM does: through SDL's
+// quit event, so the window closes and a result on its way is still stored.
+void hang_up_as_terminate(int /*signal*/) { std::raise(SIGTERM); }
+
+void close_on_hang_up() {
+  struct sigaction terminate {};
+  struct sigaction hang_up {};
+  if (::sigaction(SIGTERM, nullptr, &terminate) != 0 ||
+      ::sigaction(SIGHUP, nullptr, &hang_up) != 0) {
+    return;
+  }
+  // Only where SDL turns SIGTERM into its quit event, and not where the player asked for
+  // hang-ups to be ignored (nohup).
+  if (terminate.sa_handler == SIG_DFL || terminate.sa_handler == SIG_IGN ||
+      hang_up.sa_handler != SIG_DFL) {
+    return;
+  }
+  hang_up.sa_handler = hang_up_as_terminate;
+  sigemptyset(&hang_up.sa_mask);
+  hang_up.sa_flags = SA_RESTART;
+  ::sigaction(SIGHUP, &hang_up, nullptr);
+}
+
 #ifdef GLUTTLE_FRAME_LOG
 // Only in the frame-log build for bench/cpu_ratio.sh: for each frame, when it was presented (on
 // the monotonic clock), its state, how many pixels it showed anew and whether it wrote the
@@ -101,6 +126,7 @@ int main() {
     return fail(std::string("cannot start SDL: ") + SDL_GetError());
   }
   const LibraryGuard sdl(SDL_Quit);
+  close_on_hang_up();
   if (no_real_display()) return fail("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
   // Read when the window's surface is first made, so it is set before that.
   if (const char* hint = framebuffer_acceleration_for(SDL_GetCurrentVideoDriver())) {
@@ -119,6 +145,7 @@ int main() {
   const Window window(SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                        START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE));
   if (!window) return fail(std::string("cannot open the window: ") + SDL_GetError());
+  finish_results_when_the_display_goes(window.get(), table_writer);
   if (const Surface icon = make_icon(128)) SDL_SetWindowIcon(window.get(), icon.get());
 
   std::string font_error;

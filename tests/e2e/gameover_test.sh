@@ -28,7 +28,7 @@ xdotool key Return
 wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
 
 # When the game ends, its result waits for the folder's lock, holding the folder open meanwhile
-# (for up to 10 s, then it is entered without the lock). On the start cell the red chaser reaches
+# (for up to a minute; after that it would not be stored). On the start cell the red chaser reaches
 # the avatar three times in about 28 s; an item that appears under the avatar may open a puzzle,
 # which holds play up to 60 s unanswered.
 run_dir=$(realpath "$E2E_TMP/run")

@@ -154,6 +154,18 @@ INSTANTIATE_TEST_SUITE_P(
                    HighScoreEntry{"ACE", 2}}),
     label_of<ElementRow>);
 
+// What a store must keep rather than overwrite: a text that is no table at all, unlike an empty
+// list or a list whose entries are all unusable.
+TEST(ReadHighscores, TellsNoTableFromAnEmptyOne) {
+  for (const char* table : {"[]", " [ ] ", R"([5, {"name": "A"}])"}) {
+    EXPECT_EQ(read_highscores(table), Table{}) << table;
+  }
+  for (const char* none : {"", "[", "[1,]", "{}", "null", "\"[]\"", "\xEF\xBB\xBF[]", "[\xe9]"}) {
+    EXPECT_EQ(read_highscores(none), std::nullopt) << none;
+  }
+  EXPECT_EQ(read_highscores(std::string("[]\0", 3)), std::nullopt) << "[] and a NUL";
+}
+
 TEST(FormatHighscores, EmptyTableIsAnEmptyList) { EXPECT_EQ(format_highscores({}), "[]"); }
 
 // The bound a reader of the table must take is the writer's longest table, to the byte.
@@ -185,6 +197,17 @@ TEST_P(EnterResult, WritesTheTableAsOneAsciiLine) {
 const std::string FULL_TABLE =
     R"([{"name": "A", "score": 600}, {"name": "B", "score": 500}, {"name": "C", "score": 400},)"
     R"( {"name": "D", "score": 300}, {"name": "E", "score": 200}])";
+
+// Twenty entries of one score, named in their order: a sort that is not stable swaps equal
+// entries only past sixteen of them.
+std::string equal_scores(int from, int to) {
+  std::string text = "[";
+  for (int n = from; n <= to; ++n) {
+    if (n > from) text += ", ";
+    text += R"({"name": "N)" + std::to_string(n) + R"(", "score": 5})";
+  }
+  return text + "]";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Highscores, EnterResult,
@@ -221,6 +244,8 @@ INSTANTIATE_TEST_SUITE_P(
                  R"([{"name": "A", "score": 300}, {"name": "B", "score": 100}])", "a", 300,
                  R"([{"name": "A", "score": 300}, {"name": "A", "score": 300}, )"
                  R"({"name": "B", "score": 100}])"},
+        EnterRow{"TwentyEqualScoresKeepTheirOrder", equal_scores(10, 29), "new", 5,
+                 equal_scores(10, 14)},
         EnterRow{"ZeroIntoShortTable", R"([{"name": "A", "score": 10}])", "z", 0,
                  R"([{"name": "A", "score": 10}, {"name": "Z", "score": 0}])"},
         EnterRow{"DamagedTextReplaced", R"([{"name": "AC)", "ace", 5,

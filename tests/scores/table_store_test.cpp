@@ -173,8 +173,6 @@ INSTANTIATE_TEST_SUITE_P(
         SaveRow{"FirstResult", {}, "ace", 1230, R"([{"name": "ACE", "score": 1230}])"},
         SaveRow{"BelowExisting", R"([{"name": "ACE", "score": 1230}])", "maze42", 560,
                 R"([{"name": "ACE", "score": 1230}, {"name": "MAZE42", "score": 560}])"},
-        SaveRow{"DamagedFileReplaced", R"([{"name": "AC)", "ace", 5,
-                R"([{"name": "ACE", "score": 5}])"},
         // A new file gets what any new file gets; an old file's permissions stay.
         SaveRow{"NewFileUnderUmask077",
                 {},
@@ -200,9 +198,113 @@ INSTANTIATE_TEST_SUITE_P(
                 R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0640, 077, 0640},
         SaveRow{"KeepsGroupWritableUnderUmask077", R"([{"name": "A", "score": 9}])", "b", 1,
                 R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0664, 077, 0664},
-        SaveRow{"KeepsModeOfADamagedFile", "\x01\x02", "b", 1, R"([{"name": "B", "score": 1}])",
-                0600, 022, 0600}),
+        // The owner always keeps the right to read the table and write it again.
+        SaveRow{"ReadOnlyTableGetsItsOwnersWrite", R"([{"name": "A", "score": 9}])", "b", 1,
+                R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0444, 022, 0644},
+        SaveRow{"NewFileUnderUmask277GetsItsOwnersWrite", {}, "ace", 1,
+                R"([{"name": "ACE", "score": 1}])", {}, 0277, 0600}),
     label_of<SaveRow>);
+
+// A table the game cannot read is not the game's to destroy: the first save after it moves its
+// bytes aside, names both files in one line, and starts a new table with the result.
+struct UnreadableRow {
+  std::string label;
+  std::string bytes;
+  mode_t mode = 0644;
+  bool needs_unprivileged = false;  // root reads anything
+};
+
+// The files beside the table that hold what stood at its name, by name.
+std::map<std::string, std::string> kept_aside(const fs::path& dir) {
+  std::map<std::string, std::string> kept;
+  for (const auto& item : fs::directory_iterator(dir)) {
+    const std::string name = item.path().filename().string();
+    if (name.starts_with(std::string(SCORE_FILE) + ".unreadable-")) {
+      if (!item.is_symlink()) {
+        fs::permissions(item.path(), fs::perms::owner_read, fs::perm_options::add);
+      }
+      kept[name] = item.is_symlink() ? "<link>" : read_bytes(item.path());
+    }
+  }
+  return kept;
+}
+
+class UnreadableTable : public ScoreFolder, public testing::WithParamInterface<UnreadableRow> {};
+
+TEST_P(UnreadableTable, IsKeptAsideByTheNextSave) {
+  const UnreadableRow& row = GetParam();
+  if (row.needs_unprivileged && ::geteuid() == 0) GTEST_SKIP() << "root reads anything";
+  write_bytes(file(), row.bytes);
+  ASSERT_EQ(::chmod(file().c_str(), row.mode), 0);
+  EXPECT_EQ(load_highscores(dir), Table{}) << "the menu shows an empty table meanwhile";
+
+  testing::internal::CaptureStderr();
+  EXPECT_TRUE(save_highscore(dir, "ace", 5));
+  const std::string message = testing::internal::GetCapturedStderr();
+
+  const auto kept = kept_aside(dir);
+  ASSERT_EQ(kept.size(), 1u) << message;
+  EXPECT_EQ(kept.begin()->second, row.bytes) << "the old bytes, exactly";
+  EXPECT_EQ(read_bytes(file()), R"([{"name": "ACE", "score": 5}])");
+  EXPECT_EQ(permissions_of(file()), row.mode | 0600) << std::oct << permissions_of(file());
+  EXPECT_EQ(snapshot(dir).size(), 2u) << "the table and the kept file, nothing else";
+
+  const std::string folder = fs::canonical(dir).string() + "/";
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_EQ(message.rfind("gluttle: " + folder + SCORE_FILE + " ", 0), 0u) << message;
+  EXPECT_NE(message.find(folder + kept.begin()->first), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Highscores, UnreadableTable,
+    testing::Values(
+        UnreadableRow{"TrailingComma", R"([{"name": "ACE", "score": 1},])"},
+        UnreadableRow{"Latin1Byte", "[{\"name\": \"Z\xf6" "E\", \"score\": 1}]"},
+        UnreadableRow{"ByteOrderMark", "\xEF\xBB\xBF[{\"name\": \"ACE\", \"score\": 1}]"},
+        UnreadableRow{"TrailingNuls",
+                      std::string(R"([{"name": "ACE", "score": 1}])") + std::string(4, '\0')},
+        UnreadableRow{"CutShort", R"([{"name": "AC)"},
+        UnreadableRow{"NotJson", "\x01\x02", 0600},
+        UnreadableRow{"AnObject", R"({"name": "ACE", "score": 1})"},
+        UnreadableRow{"TenThousandEntries", "[" + repeat(R"({"name": "ACE", "score": 1}, )", 9999) +
+                                                R"({"name": "ACE", "score": 1}])"},
+        UnreadableRow{"NoReadPermission", R"([{"name": "ACE", "score": 1}])", 0, true}),
+    label_of<UnreadableRow>);
+
+// Each kept table has a name of its own: a later one never takes an earlier one's place.
+TEST_F(ScoreFolder, KeptTablesNeverReplaceEachOther) {
+  const std::vector<std::string> damaged = {"first,", "second,", "third,"};
+  testing::internal::CaptureStderr();
+  for (const std::string& bytes : damaged) {
+    write_bytes(file(), bytes);
+    ASSERT_TRUE(save_highscore(dir, "ace", 5));
+  }
+  testing::internal::GetCapturedStderr();
+  std::vector<std::string> kept;
+  for (const auto& [name, bytes] : kept_aside(dir)) kept.push_back(bytes);
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, damaged);
+}
+
+// A link in a shared folder may have been planted by someone else: the game never writes through
+// it, and replaces it by a table of its own. Where it leads to no table, the link is kept aside.
+TEST_F(ScoreFolder, ALinkAtTheTablesNameIsReplacedNotWrittenThrough) {
+  const fs::path elsewhere = dir / "elsewhere";
+  write_bytes(elsewhere, R"([{"name": "OLD", "score": 9}])");
+  fs::create_symlink(elsewhere, file());
+  ASSERT_TRUE(save_highscore(dir, "ace", 5));
+  EXPECT_FALSE(fs::is_symlink(file()));
+  EXPECT_EQ(read_bytes(file()), R"([{"name": "OLD", "score": 9}, {"name": "ACE", "score": 5}])");
+  EXPECT_EQ(read_bytes(elsewhere), R"([{"name": "OLD", "score": 9}])");
+
+  fs::remove(file());
+  fs::create_symlink(dir / "nowhere", file());
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(save_highscore(dir, "bob", 1));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(read_bytes(file()), R"([{"name": "BOB", "score": 1}])");
+  EXPECT_EQ(kept_aside(dir).size(), 1u) << "the dangling link, kept aside";
+}
 
 struct FailRow {
   std::string label;
@@ -286,7 +388,7 @@ TEST_F(ScoreFolder, LongestTableLoadsBack) {
 }
 
 // A writer killed between making its temporary file and renaming it leaves the file behind;
-// the next write removes it, and nothing else.
+// the next write removes it, and nothing else: a player's own copies stay whatever their names.
 struct LeftoverRow {
   std::string label;
   std::string name;
@@ -310,20 +412,25 @@ TEST_P(Leftover, IsRemovedByTheNextWriteOnlyWhenAWriterMadeIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Highscores, Leftover,
-    testing::Values(LeftoverRow{"Temporary", "highscores.json.aB3xYz", false, true},
-                    LeftoverRow{"AllDigits", "highscores.json.123456", false, true},
-                    LeftoverRow{"NoDigit", "highscores.json.backup", false, false},
-                    LeftoverRow{"FiveCharacters", "highscores.json.aB3xY", false, false},
-                    LeftoverRow{"SevenCharacters", "highscores.json.aB3xYz1", false, false},
-                    LeftoverRow{"NotALetter", "highscores.json.aB3-Yz", false, false},
-                    LeftoverRow{"OtherTable", "scores.json.aB3xYz", false, false},
-                    LeftoverRow{"NoDot", "highscores.jsonaB3xYz1", false, false},
-                    LeftoverRow{"AFolder", "highscores.json.aB3xYz", true, false}),
+    testing::Values(
+        LeftoverRow{"Temporary", ".highscores.json.gluttle-aB3xYz.tmp", false, true},
+        LeftoverRow{"AllLetters", ".highscores.json.gluttle-abcdef.tmp", false, true},
+        LeftoverRow{"DatedCopy", "highscores.json.202412", false, false},
+        LeftoverRow{"NumberedCopy", "highscores.json.bak001", false, false},
+        LeftoverRow{"UpperCaseCopy", "highscores.json.OLD123", false, false},
+        LeftoverRow{"NamedCopy", "highscores.json.backup", false, false},
+        LeftoverRow{"FiveCharacters", ".highscores.json.gluttle-aB3xY.tmp", false, false},
+        LeftoverRow{"SevenCharacters", ".highscores.json.gluttle-aB3xYz1.tmp", false, false},
+        LeftoverRow{"NotALetter", ".highscores.json.gluttle-aB3-Yz.tmp", false, false},
+        LeftoverRow{"NoSuffix", ".highscores.json.gluttle-aB3xYz", false, false},
+        LeftoverRow{"NotHidden", "highscores.json.gluttle-aB3xYz.tmp", false, false},
+        LeftoverRow{"AFolder", ".highscores.json.gluttle-aB3xYz.tmp", true, false}),
     label_of<LeftoverRow>);
 
 TEST_F(ScoreFolder, EveryLeftoverIsRemovedAtOnce) {
-  for (const char* name :
-       {"highscores.json.a1aaaa", "highscores.json.b2bbbb", "highscores.json.c3cccc"}) {
+  for (const char* name : {".highscores.json.gluttle-a1aaaa.tmp",
+                           ".highscores.json.gluttle-b2bbbb.tmp",
+                           ".highscores.json.gluttle-c3cccc.tmp"}) {
     write_bytes(dir / name, "");
   }
   ASSERT_TRUE(save_highscore(dir, "ace", 5));
@@ -349,6 +456,26 @@ TEST_F(ScoreFolder, SaveWaitsWhileAnotherWriterHoldsTheLock) {
   other.join();
   ::close(folder);
   EXPECT_EQ(load_highscores(dir), (Table{{"OTHER", 7}, {"ACE", 5}, {"LATE", 3}}));
+}
+
+// A game that keeps the lock past the wait costs this result, never the ones in the table: the
+// result is not written without the lock, and one line says so.
+TEST_F(ScoreFolder, SaveGivesUpOnALockHeldPastTheWait) {
+  write_bytes(file(), R"([{"name": "OTHER", "score": 7}])");
+  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+  const auto before = snapshot(dir);
+  testing::internal::CaptureStderr();
+  const bool saved = save_highscore(dir, "ace", 5, std::chrono::milliseconds(100));
+  const std::string message = testing::internal::GetCapturedStderr();
+  ::close(folder);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(snapshot(dir), before);
+  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
+  EXPECT_NE(message.find((fs::canonical(dir) / SCORE_FILE).string()), std::string::npos)
+      << message;
+  EXPECT_NE(message.find("not stored"), std::string::npos) << message;
 }
 
 // The menu's table: a change from outside shows at the next read, whatever it changed; an

@@ -5,7 +5,7 @@
 #   unprivileged.sh GLUTTLE_TESTS
 set -euo pipefail
 tests=$(realpath "$1")
-filter='Highscores/SaveFailure.*:ScoreFolder.LoadOfAnUnreadableFileGivesAnEmptyTable'
+filter='Highscores/SaveFailure.*:Highscores/UnreadableTable.*:ScoreFolder.LoadOfAnUnreadableFileGivesAnEmptyTable'
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 if [ "$(id -u)" -eq 0 ]; then
@@ -23,6 +23,7 @@ fi
 }
 # The cases this is for must have run, not been skipped.
 for case in Highscores/SaveFailure.ReportsOneLineAndChangesNothing/ReadOnlyFolder \
+  Highscores/UnreadableTable.IsKeptAsideByTheNextSave/NoReadPermission \
   ScoreFolder.LoadOfAnUnreadableFileGivesAnEmptyTable; do
   grep -q "^\[       OK \] $case " "$scratch/out" || {
     cat "$scratch/out"

@@ -1,0 +1,36 @@
+#include "shell/lost_display.hpp"
+
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "scores/table_store.hpp"
+
+namespace {
+
+// How long a game whose display went away waits for its last result: the longest another game
+// may hold the table, and then the write itself.
+constexpr auto LAST_RESULT_WAIT = TABLE_LOCK_WAIT + std::chrono::seconds(10);
+
+// Xlib's own lines would come before ours; display_lost does the telling.
+int quiet_io_error(Display* /*display*/) { return 0; }
+
+// Xlib's exit handler, called after the error handler in place of its exit(1).
+[[noreturn]] void display_lost(Display* /*display*/, void* writer) {
+  std::fputs("gluttle: the display went away, so the game ends\n", stderr);
+  static_cast<TableWriter*>(writer)->finish(LAST_RESULT_WAIT);
+  std::exit(1);
+}
+
+}  // namespace
+
+void finish_results_when_the_display_goes(SDL_Window* window, TableWriter& writer) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  XSetIOErrorHandler(quiet_io_error);
+  XSetIOErrorExitHandler(info.info.x11.display, display_lost, &writer);
+}
