@@ -229,7 +229,7 @@ void remove_stale_temporaries(int folder) {
 struct FullFolder {
   explicit FullFolder(const fs::path& dir) {
     path = ::realpath(dir.empty() ? "." : dir.c_str(), buffer.data()) != nullptr ? buffer.data()
-                                                                                  : dir.c_str();
+                                                                                 : dir.c_str();
     separator = *path == '\0' || std::strcmp(path, "/") == 0 ? "" : "/";
   }
   std::array<char, PATH_MAX> buffer{};
@@ -302,7 +302,8 @@ int replace_file(const fs::path& dir, int folder, const std::string& bytes, bool
   if (fd < 0) return errno;
   struct stat made {};
   int error = ::fstat(fd, &made) == 0 ? 0 : errno;
-  const mode_t mode = ((had_file ? old.st_mode : made.st_mode) & PERMISSION_BITS) | OWNER_READ_WRITE;
+  const mode_t mode =
+      ((had_file ? old.st_mode : made.st_mode) & PERMISSION_BITS) | OWNER_READ_WRITE;
   if (error == 0 && (made.st_mode & PERMISSION_BITS) != mode && ::fchmod(fd, mode) != 0) {
     error = errno;
   }
@@ -312,8 +313,10 @@ int replace_file(const fs::path& dir, int folder, const std::string& bytes, bool
   if (error == 0 && keep_old) {
     std::string kept;
     error = keep_aside(dir, kept);
-    if (error == ENOENT) error = 0;  // gone meanwhile: nothing left to keep
-    else if (error == 0) report_kept_aside(dir, kept);
+    if (error == ENOENT)
+      error = 0;  // gone meanwhile: nothing left to keep
+    else if (error == 0)
+      report_kept_aside(dir, kept);
   }
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {
@@ -374,8 +377,7 @@ bool save_highscore(const fs::path& dir, std::string_view name, std::int64_t sco
     }
     const TableBefore before = table_before_write(dir);
     const std::vector<HighScoreEntry> table = enter_highscore(before.table, name, score);
-    const int error =
-        replace_file(dir, lock.folder(), format_highscores(table), before.unreadable);
+    const int error = replace_file(dir, lock.folder(), format_highscores(table), before.unreadable);
     if (error == 0) {
       remove_stale_temporaries(lock.folder());
       return true;

@@ -201,8 +201,14 @@ INSTANTIATE_TEST_SUITE_P(
         // The owner always keeps the right to read the table and write it again.
         SaveRow{"ReadOnlyTableGetsItsOwnersWrite", R"([{"name": "A", "score": 9}])", "b", 1,
                 R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0444, 022, 0644},
-        SaveRow{"NewFileUnderUmask277GetsItsOwnersWrite", {}, "ace", 1,
-                R"([{"name": "ACE", "score": 1}])", {}, 0277, 0600}),
+        SaveRow{"NewFileUnderUmask277GetsItsOwnersWrite",
+                {},
+                "ace",
+                1,
+                R"([{"name": "ACE", "score": 1}])",
+                {},
+                0277,
+                0600}),
     label_of<SaveRow>);
 
 // A table the game cannot read is not the game's to destroy: the first save after it moves its
@@ -259,12 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
     Highscores, UnreadableTable,
     testing::Values(
         UnreadableRow{"TrailingComma", R"([{"name": "ACE", "score": 1},])"},
-        UnreadableRow{"Latin1Byte", "[{\"name\": \"Z\xf6" "E\", \"score\": 1}]"},
+        UnreadableRow{"Latin1Byte",
+                      "[{\"name\": \"Z\xf6"
+                      "E\", \"score\": 1}]"},
         UnreadableRow{"ByteOrderMark", "\xEF\xBB\xBF[{\"name\": \"ACE\", \"score\": 1}]"},
         UnreadableRow{"TrailingNuls",
                       std::string(R"([{"name": "ACE", "score": 1}])") + std::string(4, '\0')},
-        UnreadableRow{"CutShort", R"([{"name": "AC)"},
-        UnreadableRow{"NotJson", "\x01\x02", 0600},
+        UnreadableRow{"CutShort", R"([{"name": "AC)"}, UnreadableRow{"NotJson", "\x01\x02", 0600},
         UnreadableRow{"AnObject", R"({"name": "ACE", "score": 1})"},
         UnreadableRow{"TenThousandEntries", "[" + repeat(R"({"name": "ACE", "score": 1}, )", 9999) +
                                                 R"({"name": "ACE", "score": 1}])"},
@@ -428,9 +435,9 @@ INSTANTIATE_TEST_SUITE_P(
     label_of<LeftoverRow>);
 
 TEST_F(ScoreFolder, EveryLeftoverIsRemovedAtOnce) {
-  for (const char* name : {".highscores.json.gluttle-a1aaaa.tmp",
-                           ".highscores.json.gluttle-b2bbbb.tmp",
-                           ".highscores.json.gluttle-c3cccc.tmp"}) {
+  for (const char* name :
+       {".highscores.json.gluttle-a1aaaa.tmp", ".highscores.json.gluttle-b2bbbb.tmp",
+        ".highscores.json.gluttle-c3cccc.tmp"}) {
     write_bytes(dir / name, "");
   }
   ASSERT_TRUE(save_highscore(dir, "ace", 5));
@@ -473,8 +480,7 @@ TEST_F(ScoreFolder, SaveGivesUpOnALockHeldPastTheWait) {
   EXPECT_FALSE(saved);
   EXPECT_EQ(snapshot(dir), before);
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-  EXPECT_NE(message.find((fs::canonical(dir) / SCORE_FILE).string()), std::string::npos)
-      << message;
+  EXPECT_NE(message.find((fs::canonical(dir) / SCORE_FILE).string()), std::string::npos) << message;
   EXPECT_NE(message.find("not stored"), std::string::npos) << message;
 }
 
