@@ -193,7 +193,7 @@ TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
 }
 
 // The fallback letters are the fallback face's own glyphs at the game face's size, and the letters
-// the game's face has are its own, each run as SDL_ttf renders it.
+// the game's face has are its own, each run as SDL_ttf renders it (the Hebrew in its direction).
 TEST(Text, EachRunIsItsFacesOwnRenderingAtTheSameSize) {
   Fonts& fonts = test_fonts();
   const std::optional<FaceFile> hebrew_face = find_face_for(U'\u05e9');
@@ -204,6 +204,9 @@ TEST(Text, EachRunIsItsFacesOwnRenderingAtTheSameSize) {
     FontHandle fallback(TTF_OpenFontIndex(hebrew_face->path.c_str(), size, hebrew_face->index));
     ASSERT_TRUE(fallback) << hebrew_face->path;
     if (hebrew_face->make_bold) TTF_SetFontStyle(fallback.get(), TTF_STYLE_BOLD);
+    // The Hebrew run reads from right to left.
+    TTF_SetFontDirection(fallback.get(), TTF_DIRECTION_RTL);
+    TTF_SetFontScriptName(fallback.get(), "Hebr");
 
     const Surface s = written(fonts, face, MIXED, WHITE);
     const int split = X + fonts.width(face, LATIN_AND_CYRILLIC);
