@@ -89,10 +89,14 @@ start_pulse
 wait_for_stream "with the server started after the game"
 record "$E2E_TMP/before.raw"
 
-# Left one cell and up the column: dots at (8, 16), (8, 15) and (8, 14).
+# Left one cell and up the column: dots at (8, 16), (8, 15) and (8, 14). Both keys set the one
+# wanted direction and the later wins, so Left needs a frame of its own to set the avatar off;
+# Up then waits for the crossing of column 8, 14 frames later.
 xdotool key Return
 xdotool type --delay 30 'Ada'
-xdotool key Return Left Up
+xdotool key Return Left
+sleep 0.05
+xdotool key Up
 wait_for_pixel 272 456 "$YELLOW" "avatar stopped at cell (8, 14)"
 wait_for_dot_tone "$E2E_TMP/before.raw" "the dot tones before the server went away"
 echo "before: $(samples "$E2E_TMP/before.raw" 6553) samples of +6553 recorded"
