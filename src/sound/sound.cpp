@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <string>
 #include <string_view>
@@ -97,16 +98,22 @@ class QuietStderr {
 
 }  // namespace
 
-bool init_audio() {
+bool quietly(const std::function<bool()>& attempt) {
   const QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  // No changes allowed: SDL converts to whatever the device wants behind the scenes, so the
-  // tones, made once for this format, stay right.
-  if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, 1, AUDIO_BUFFER, nullptr, 0) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  return true;
+  return attempt();
+}
+
+bool init_audio() {
+  return quietly([] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // No changes allowed: SDL converts to whatever the device wants behind the scenes, so the
+    // tones, made once for this format, stay right.
+    if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, 1, AUDIO_BUFFER, nullptr, 0) != 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    return true;
+  });
 }
 
 void close_audio() {

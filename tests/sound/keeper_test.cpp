@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <string>
@@ -114,6 +115,24 @@ TEST_F(Keeper, PlayingNeverWaitsForAnAttemptInProgress) {
   release.set_value();
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   EXPECT_EQ(Mix_Playing(-1), 0) << "a tone asked for while the output was away is not kept";
+}
+
+// While an output opens, the sound libraries' complaints are dropped, and a line of the game's own
+// that another thread writes meanwhile still reaches stderr, whole and once.
+TEST(QuietStderr, DropsTheLibrariesLinesAndPassesOnTheGamesOwn) {
+  testing::internal::CaptureStderr();
+  const bool opened = quietly([] {
+    std::fputs("ALSA lib confmisc.c:855:(parse_card) cannot find card '0'\n", stderr);
+    std::thread([] {
+      std::fputs("gluttle: cannot store the result in /t/highscores.json\n", stderr);
+    }).join();
+    std::fputs("ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default\n", stderr);
+    return false;
+  });
+  std::fputs("after\n", stderr);
+  EXPECT_FALSE(opened);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "gluttle: cannot store the result in /t/highscores.json\nafter\n");
 }
 
 }  // namespace
