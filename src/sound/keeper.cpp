@@ -1,5 +1,7 @@
 #include "sound/keeper.hpp"
 
+#include <SDL2/SDL_thread.h>
+
 #include <cstdio>
 
 AudioKeeper::AudioKeeper(Open open, Close close, std::chrono::milliseconds retry)
@@ -76,4 +78,6 @@ void AudioKeeper::run() {
       wake_.wait_until(lock, next_try, [&] { return stopping_ || lost_; });
     }
   }
+  // SDL keeps its error messages per thread, and frees them by itself only for threads it made.
+  SDL_TLSCleanup();
 }
