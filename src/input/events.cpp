@@ -34,6 +34,13 @@ std::vector<Event> translate_events(const std::vector<SDL_Event>& raw) {
           events.push_back({Event::Kind::RESIZE, e.window.data1, e.window.data2, {}});
         }
         break;
+      case SDL_AUDIODEVICEREMOVED:
+        // A device that was not open comes with `which` 0; the game opens one output and no
+        // capture device, so any other output removal is the game's.
+        if (e.adevice.iscapture == 0 && e.adevice.which != 0) {
+          events.push_back({Event::Kind::AUDIO_LOST, 0, 0, {}});
+        }
+        break;
       case SDL_KEYDOWN:
         if (e.key.repeat != 0) {
           next_text = TextGoesTo::NOWHERE;  // a held key types nothing more

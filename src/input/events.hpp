@@ -14,7 +14,8 @@ struct KeyPress {
 };
 
 struct Event {
-  enum class Kind { CLOSE, RESIZE, KEY };
+  // AUDIO_LOST: the opened output device went away (a sound server stopped).
+  enum class Kind { CLOSE, RESIZE, KEY, AUDIO_LOST };
   Kind kind = Kind::KEY;
   int width = 0;  // RESIZE only
   int height = 0;

@@ -12,6 +12,7 @@
 #include "scores/table_writer.hpp"
 #include "shell/hud.hpp"
 #include "shell/screens.hpp"
+#include "sound/keeper.hpp"
 
 namespace {
 
@@ -37,7 +38,7 @@ void play_frame(Game& game) {
 }
 
 // Returns false on a close: nothing queued behind it counts.
-bool handle_events(Game& game, const std::vector<Event>& events) {
+bool handle_events(Game& game, const std::vector<Event>& events, const Outside& outside) {
   for (const Event& event : events) {
     switch (event.kind) {
       case Event::Kind::CLOSE: return false;
@@ -47,6 +48,9 @@ bool handle_events(Game& game, const std::vector<Event>& events) {
         game.OFFSET_X = offset_x_for_width(event.width);
         break;
       case Event::Kind::KEY: handle_key(game, event.key); break;
+      case Event::Kind::AUDIO_LOST:
+        if (outside.audio_keeper != nullptr) outside.audio_keeper->lost();
+        break;
     }
   }
   return true;
@@ -62,7 +66,7 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
   update_shake(game);
   expire_blindness(game);
   respawn_item(game);
-  if (!handle_events(game, events)) return false;
+  if (!handle_events(game, events, outside)) return false;
 
   switch (game.game_state) {
     case GameState::PLAYING: play_frame(game); break;
@@ -74,8 +78,13 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
     case GameState::VICTORY: break;
   }
 
-  for (const Tone tone : game.outcome.tones_asked)
-    play_sound(outside.sound, game.sound_enabled, tone);
+  for (const Tone tone : game.outcome.tones_asked) {
+    if (outside.audio_keeper != nullptr) {
+      outside.audio_keeper->play(game.sound_enabled, tone);
+    } else {
+      play_sound(outside.sound, game.sound_enabled, tone);
+    }
+  }
   // A result that cannot be stored is reported there and costs nothing else.
   if (game.outcome.result_to_enter) {
     if (outside.table_writer != nullptr) {

@@ -11,6 +11,7 @@
 #include "scores/table_store.hpp"
 #include "sound/sound.hpp"
 
+class AudioKeeper;
 class TableWriter;
 
 // What a frame reaches beyond the game itself.
@@ -19,6 +20,9 @@ struct Outside {
   std::filesystem::path score_dir;  // where highscores.json lives
   // Enters results off the frame's thread, in score_dir; without one the frame enters them.
   TableWriter* table_writer = nullptr;
+  // Keeps the game's output open, opening it again when it went away; without one the frame
+  // plays `sound` as it is.
+  AudioKeeper* audio_keeper = nullptr;
   // The table as the menu last read it. Drawing refreshes it, which changes nothing the game
   // decides, hence mutable.
   mutable HighScoreCache menu_scores{};

@@ -25,6 +25,7 @@
 #include "shell/loop.hpp"
 #include "shell/lost_display.hpp"
 #include "shell/video.hpp"
+#include "sound/keeper.hpp"
 #include "sound/sound.hpp"
 
 namespace {
@@ -134,9 +135,8 @@ int main() {
   }
   if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   const LibraryGuard ttf(TTF_Quit);
-  // Without an audio output the game is simply silent.
-  const bool audio_enabled = init_audio();
-  const LibraryGuard audio(audio_enabled ? Mix_CloseAudio : nullptr);
+  // Without an audio output the game is silent until one opens.
+  AudioKeeper audio;
 
   // The table lives in the folder the game was started from. Its writer outlives the window:
   // closing the window takes it off the screen at once, and a result still being entered is
@@ -151,11 +151,11 @@ int main() {
   std::string font_error;
   Fonts fonts = load_fonts(font_error);
   if (!fonts.loaded()) return fail(font_error);
-  const Sound sound = make_sound(audio_enabled);
+  const Sound silent = make_sound(false);  // the keeper plays the tones
 
   SdlClock clock;
   Game game = make_game(std::random_device{}(), clock.milliseconds());
-  const Outside outside{sound, ".", &table_writer};
+  const Outside outside{silent, ".", &table_writer, &audio};
   WindowScreen screen(window.get());
   Loop loop(game, fonts, outside, screen);
 #ifdef GLUTTLE_FRAME_LOG

@@ -1,11 +1,14 @@
 #include "sound/sound.hpp"
 
 #include <SDL2/SDL.h>
-#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <numbers>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -49,38 +52,73 @@ namespace {
 
 // Sound libraries tried on the way to a device write their complaints to stderr (ALSA prints a
 // screenful on a machine without a sound card). A missing device is no error for this game, so
-// stderr is closed to them while the output opens.
+// stderr goes to a file of its own while the output opens. The output may open on the audio
+// keeper's thread while another thread reports a problem of the game's: the game's own lines,
+// which start with "gluttle:", are passed on to stderr afterwards, and only those.
 class QuietStderr {
  public:
-  QuietStderr() : saved_(::dup(STDERR_FILENO)) {
-    const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
-    if (null >= 0) ::close(null);
+  QuietStderr()
+      : saved_(::dup(STDERR_FILENO)), held_(::memfd_create("gluttle-stderr", MFD_CLOEXEC)) {
+    if (saved_ >= 0 && held_ >= 0) ::dup2(held_, STDERR_FILENO);
   }
   ~QuietStderr() {
-    if (saved_ < 0) return;
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
+    if (saved_ >= 0 && held_ >= 0) {
+      ::dup2(saved_, STDERR_FILENO);
+      pass_on_own_lines();
+    }
+    if (held_ >= 0) ::close(held_);
+    if (saved_ >= 0) ::close(saved_);
   }
   QuietStderr(const QuietStderr&) = delete;
   QuietStderr& operator=(const QuietStderr&) = delete;
 
  private:
+  void pass_on_own_lines() const {
+    std::string held;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::pread(held_, buffer, sizeof buffer, static_cast<off_t>(held.size()))) > 0)
+      held.append(buffer, static_cast<std::size_t>(n));
+    std::size_t at = 0;
+    while (at < held.size()) {
+      std::size_t end = held.find('\n', at);
+      end = end == std::string::npos ? held.size() : end + 1;
+      const std::string_view line(held.data() + at, end - at);
+      if (line.starts_with("gluttle:")) {
+        // Best effort, as any write to stderr.
+        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+      }
+      at = end;
+    }
+  }
+
   int saved_;
+  int held_;
 };
 
 }  // namespace
 
-bool init_audio() {
+bool quietly(const std::function<bool()>& attempt) {
   const QuietStderr quiet;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-  // No changes allowed: SDL converts to whatever the device wants behind the scenes, so the
-  // tones, made once for this format, stay right.
-  if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, 1, AUDIO_BUFFER, nullptr, 0) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
-  }
-  return true;
+  return attempt();
+}
+
+bool init_audio() {
+  return quietly([] {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    // No changes allowed: SDL converts to whatever the device wants behind the scenes, so the
+    // tones, made once for this format, stay right.
+    if (Mix_OpenAudioDevice(SAMPLE_RATE, AUDIO_S16SYS, 1, AUDIO_BUFFER, nullptr, 0) != 0) {
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+    return true;
+  });
+}
+
+void close_audio() {
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Sound make_sound(bool audio_enabled) {

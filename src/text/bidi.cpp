@@ -65,7 +65,7 @@ std::vector<TextRun> visual_runs(std::string_view line) {
     const UChar32 shown = c >= 0 ? c : REPLACEMENT_CHARACTER;
     UErrorCode error = U_ZERO_ERROR;
     const UScriptCode script = uscript_getScript(shown, &error);
-    points.push_back({at, bytes.size(), U_SUCCESS(error) ? script : USCRIPT_UNKNOWN});
+    points.push_back({at, bytes.size(), U_SUCCESS(error) != 0 ? script : USCRIPT_UNKNOWN});
     at += bytes.size();
     const std::size_t n = U16_LENGTH(shown);
     if (n == 1) {
@@ -88,7 +88,7 @@ std::vector<TextRun> visual_runs(std::string_view line) {
   // Level 0: the line itself runs left to right, whatever the first letter of a name is.
   ubidi_setPara(bidi.get(), units.data(), length, 0, nullptr, &error);
   const int32_t count = ubidi_countRuns(bidi.get(), &error);
-  if (U_FAILURE(error)) return whole();
+  if (U_FAILURE(error) != 0) return whole();
 
   std::vector<TextRun> runs;
   for (int32_t i = 0; i < count; ++i) {

@@ -238,6 +238,8 @@ TEST(Text, TextTheFaceCoversIsRenderedInOnePiece) {
   const Case cases[] = {
       {fonts.title_font(), "GLUTTLE: VEXILUNE", YELLOW},
       {fonts.font(), "Press [ENTER] to Start", GREEN},
+      // Shaped as Latin, Nimbus Mono PS would join the "ff".
+      {fonts.font(), "Sound Effects [M]: ON", CYAN},
       {fonts.font(), "PLAYER: ZO\u00cb | SCORE: 1230", WHITE},
       {fonts.font(), "1. STRASSE - 560", WHITE},
       {fonts.font(), LATIN_AND_CYRILLIC + " \u03a9\u03bc\u03ad\u03b3\u03b1", CYAN},
@@ -345,6 +347,27 @@ TEST(Text, EachRunIsItsFacesOwnRenderingAtTheSameSize) {
     EXPECT_TRUE(matches_somewhere(fallback.get(), HEBREW, split, end));
 
     EXPECT_TRUE(matches_somewhere(face, LATIN_AND_CYRILLIC, X, split));
+  }
+}
+
+// The game's own words beside a name in another face keep the pixels they have alone: the Latin
+// run is shaped as ever, not as Latin (Nimbus Mono PS would join the "ff").
+TEST(Text, TheGamesWordsBesideAFallbackNameKeepTheirPixels) {
+  Fonts& fonts = test_fonts();
+  const std::string words = "Sound Effects: ";
+  for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
+    const Surface s = written(fonts, face, words + HEBREW, WHITE);
+    const int end = X + fonts.width(face, words);
+    int fewest = W * H;
+    for (int dy = -12; dy <= 12; ++dy) {
+      const Surface alone = rendered_whole(face, words, WHITE, X, Y + dy);
+      int count = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < end; ++x)
+          count += !(pixel_at(s.get(), x, y) == pixel_at(alone.get(), x, y));
+      fewest = std::min(fewest, count);
+    }
+    EXPECT_EQ(fewest, 0) << (face == fonts.font() ? "font" : "title_font");
   }
 }
 

@@ -36,6 +36,14 @@ SDL_Event window_event(Uint8 kind, int w, int h) {
   return e;
 }
 
+SDL_Event audio_removed(Uint32 which, bool capture) {
+  SDL_Event e{};
+  e.type = SDL_AUDIODEVICEREMOVED;
+  e.adevice.which = which;
+  e.adevice.iscapture = capture ? 1 : 0;
+  return e;
+}
+
 SDL_Event of_type(Uint32 type) {
   SDL_Event e{};
   e.type = type;
@@ -125,4 +133,27 @@ TEST(TranslateEvents, CloseAndResizeKeepTheirPlaceInTheOrder) {
   EXPECT_EQ(events[1].kind, Event::Kind::KEY);
   EXPECT_EQ(events[2].kind, Event::Kind::CLOSE);
   EXPECT_EQ(events[3].key.text, "x");
+}
+
+// Only an opened output device going away is the game's loss: SDL names a device that was not
+// open with 0, and the game opens no capture device. An added device changes nothing.
+TEST(TranslateEvents, TheOpenedOutputGoingAwayIsALossOfSound) {
+  struct Case {
+    const char* what;
+    SDL_Event raw;
+    bool lost;
+  };
+  const Case cases[] = {
+      {"the opened output", audio_removed(2, false), true},
+      {"an output that was not open", audio_removed(0, false), false},
+      {"a capture device", audio_removed(2, true), false},
+      {"an output added", of_type(SDL_AUDIODEVICEADDED), false},
+  };
+  for (const Case& c : cases) {
+    std::vector<Event::Kind> kinds;
+    for (const Event& e : translate_events({key_down(SDLK_a), c.raw})) kinds.push_back(e.kind);
+    const std::vector<Event::Kind> key_only = {Event::Kind::KEY};
+    const std::vector<Event::Kind> key_then_loss = {Event::Kind::KEY, Event::Kind::AUDIO_LOST};
+    EXPECT_EQ(kinds, c.lost ? key_then_loss : key_only) << c.what;
+  }
 }
