@@ -28,6 +28,7 @@
 #include "game/game.hpp"
 #include "input/events.hpp"
 #include "maze/grid.hpp"
+#include "offscreen_screen.hpp"
 #include "play_checks.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"

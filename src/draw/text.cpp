@@ -152,10 +152,7 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
 
 void Fonts::record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                    const SDL_Surface* pixels, int x, int y) {
-  Shape written = shape(Shape::Kind::TEXT, color, x, y);
-  written.face = face;
-  written.text = text;
-  canvas.add(std::move(written), {x, y, pixels->w, pixels->h});
+  canvas.add(TextShape{face, std::string(text), color, {x, y, pixels->w, pixels->h}});
 }
 
 void Fonts::write(Canvas& canvas, TTF_Font* face, std::string_view text, Color color, int x,
@@ -172,11 +169,13 @@ void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text,
   record(canvas, face, text, color, pixels, centre_x - floor_div(pixels->w, 2), y);
 }
 
-void Fonts::paint_text(SDL_Surface* surface, const Shape& text) {
+void Fonts::paint_text(SDL_Surface* surface, const TextShape& text) {
   const SDL_Surface* pixels = rendered(text.face, text.text, text.color);
   if (pixels == nullptr) return;
-  SDL_Rect where{text.x, text.y, 0, 0};
-  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), nullptr, surface, &where);
+  // No more than the size recorded, which is the shape's box, whatever these fonts render.
+  SDL_Rect from{0, 0, text.rect.w, text.rect.h};
+  SDL_Rect where{text.rect.x, text.rect.y, 0, 0};
+  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), &from, surface, &where);
 }
 
 int Fonts::width(TTF_Font* face, std::string_view text) {

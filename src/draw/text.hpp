@@ -62,13 +62,16 @@ class Fonts {
   void write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                      int centre_x, int y);
 
-  // Blends a text shape's pixels onto the surface, within its clip rectangle.
-  void paint_text(SDL_Surface* surface, const Shape& text);
-
   // The rendered width in pixels; 0 for empty text or text the face cannot render.
   int width(TTF_Font* face, std::string_view text);
 
  private:
+  // Only the kit's execute paints (draw/draw.cpp), and it reaches the text's pixels through this.
+  friend struct TextPainter;
+  // Blends a text shape's pixels onto the surface, within its clip rectangle and the shape's
+  // own rectangle.
+  void paint_text(SDL_Surface* surface, const TextShape& text);
+
   struct Rendered {
     TTF_Font* face;
     Color color;
