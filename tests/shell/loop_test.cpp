@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "offscreen_screen.hpp"
 #include "support.hpp"
 
 namespace {
@@ -69,18 +70,10 @@ bool is_whole(const std::vector<SDL_Rect>& parts, const Game& game) {
          parts[0].h == game.HEIGHT;
 }
 
-// Whether the surface holds the game's frame, pixel for pixel.
+// Whether the surface holds the game's frame, in every pixel's colour.
 bool holds_the_frame(const SDL_Surface* s, const Game& game) {
   const Surface want = frame_of(game);
-  for (int y = 0; y < s->h; ++y) {
-    if (std::memcmp(
-            static_cast<const std::uint8_t*>(s->pixels) + std::ptrdiff_t{y} * s->pitch,
-            static_cast<const std::uint8_t*>(want->pixels) + std::ptrdiff_t{y} * want->pitch,
-            static_cast<std::size_t>(s->w) * 4) != 0) {
-      return false;
-    }
-  }
-  return true;
+  return surface_fault(s, want.get(), "executed from scratch").empty();
 }
 
 void scribble(SDL_Surface* s) {
