@@ -116,6 +116,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-liberation")
 # Names in scripts Courier lacks are drawn with whatever face fontconfig finds for them: DejaVu
 # covers Hebrew and Arabic, Noto most of the rest.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
+# On Wayland SDL draws the window's title bar through libdecor, which needs one of its plugins;
+# without one, a compositor that draws no decorations itself (weston) offers no way to close the
+# window. libdecor only recommends its plugin, and apt does not follow the recommendations of a
+# library that is already installed.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+  "fonts-dejavu-core, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-core, fonts-noto-cjk")
 include(CPack)

@@ -1,9 +1,11 @@
 #include "draw/text.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 #include "draw/draw.hpp"
+#include "text/bidi.hpp"
 #include "text/unicode.hpp"
 
 Fonts::Fonts(FontHandle font, FontHandle title_font, FindFace find_fallback)
@@ -42,20 +44,68 @@ TTF_Font* Fonts::fallback_for(TTF_Font* face, char32_t code_point) {
   return chosen;
 }
 
+namespace {
+
+// SDL_ttf keeps the direction and the script on the face, shared by every text drawn in it:
+// they hold for one run and are set back to SDL_ttf's own defaults (left to right, no script)
+// when it is measured or rendered.
+class Shaping {
+ public:
+  Shaping(TTF_Font* face, bool right_to_left, const std::string& script) : face_(face) {
+    if (right_to_left) TTF_SetFontDirection(face, TTF_DIRECTION_RTL);
+    if (!script.empty()) TTF_SetFontScriptName(face, script.c_str());
+  }
+  ~Shaping() {
+    TTF_SetFontDirection(face_, TTF_DIRECTION_LTR);
+    TTF_SetFontScriptName(face_, "Zzzz");
+  }
+  Shaping(const Shaping&) = delete;
+  Shaping& operator=(const Shaping&) = delete;
+
+ private:
+  TTF_Font* face_;
+};
+
+}  // namespace
+
 std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
   std::vector<Run> cut;
-  each_code_point(text, [&](std::int32_t c, std::string_view bytes) {
-    TTF_Font* drawn_by = face;
-    // Bytes that are no character, and characters no face has, stay with the game's face.
-    if (c >= 0 && TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) == 0) {
-      if (TTF_Font* other = fallback_for(face, static_cast<char32_t>(c))) drawn_by = other;
+  for (const TextRun& shown : visual_runs(text)) {
+    std::vector<Run> pieces;
+    each_code_point(text.substr(shown.start, shown.length), [&](std::int32_t c,
+                                                                std::string_view bytes) {
+      TTF_Font* drawn_by = face;
+      // Bytes that are no character, and characters no face has, stay with the game's face.
+      if (c >= 0 && TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) == 0) {
+        if (TTF_Font* other = fallback_for(face, static_cast<char32_t>(c))) drawn_by = other;
+      }
+      if (pieces.empty() || pieces.back().face != drawn_by) {
+        // Left-to-right text in the game's own face (Latin, Greek, Cyrillic, digits) is shaped
+        // with no script named, as it always has been: naming Latin would turn on the ligatures
+        // some faces keep for it (Nimbus Mono PS joins the "ff" of "Effects"), and cutting
+        // Greek from Latin would move letters by a pixel.
+        const bool as_always = drawn_by == face && !shown.right_to_left;
+        pieces.push_back(
+            {drawn_by, {}, shown.right_to_left, as_always ? std::string() : shown.script, 0, 0});
+      }
+      pieces.back().text.append(bytes);
+      return true;
+    });
+    // Within a right-to-left run the first piece typed stands rightmost.
+    if (shown.right_to_left) std::reverse(pieces.begin(), pieces.end());
+    for (Run& piece : pieces) {
+      Run* last = cut.empty() ? nullptr : &cut.back();
+      if (last != nullptr && last->face == piece.face && !last->right_to_left &&
+          !piece.right_to_left && last->script.empty() && piece.script.empty()) {
+        last->text += piece.text;
+      } else {
+        cut.push_back(std::move(piece));
+      }
     }
-    if (cut.empty() || cut.back().face != drawn_by) cut.push_back({drawn_by, {}, 0, 0});
-    cut.back().text.append(bytes);
-    return true;
-  });
-  if (cut.size() == 1 && cut.front().face == face) return {};
+  }
+  if (cut.size() == 1 && cut.front().face == face && !cut.front().right_to_left) return {};
   for (Run& run : cut) {
+    const Shaping shaping(run.face, run.right_to_left, run.script);
     int h = 0;
     if (TTF_SizeUTF8(run.face, run.text.c_str(), &run.width, &h) != 0) run.width = 0;
     each_code_point(run.text, [&](std::int32_t c, std::string_view) {
@@ -89,7 +139,11 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
   int x = 0;
   const SDL_Color fg{color.r, color.g, color.b, 255};
   for (const Run& run : runs) {
-    Surface pixels(TTF_RenderUTF8_Blended(run.face, run.text.c_str(), fg));
+    Surface pixels;
+    {
+      const Shaping shaping(run.face, run.right_to_left, run.script);
+      pixels.reset(TTF_RenderUTF8_Blended(run.face, run.text.c_str(), fg));
+    }
     if (pixels && pixels->format->format != SDL_PIXELFORMAT_ARGB8888)
       pixels.reset(SDL_ConvertSurfaceFormat(pixels.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (pixels) {

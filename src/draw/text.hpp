@@ -43,8 +43,11 @@ using FindFace = std::function<std::optional<FaceFile>(char32_t)>;
 // from one frame to the next, and a blit costs far less than rendering the glyphs again.
 //
 // A name may be written in any script, and the game's faces cover only a few. A character they
-// lack is drawn in a fallback face that `find_fallback` names, opened at the same size; text the
-// game's face covers entirely is rendered exactly as SDL_ttf renders it.
+// lack is drawn in a fallback face that `find_fallback` names, opened at the same size. A line is
+// set as its readers read it: cut into runs by direction and script (text/bidi.hpp) and by face,
+// each run shaped by SDL_ttf in its direction and script, the runs placed in the order they
+// stand on screen; Hebrew reads from right to left and Arabic letters join. Left-to-right text
+// the game's face covers entirely is rendered exactly as SDL_ttf renders it.
 class Fonts {
  public:
   Fonts() = default;
@@ -81,10 +84,12 @@ class Fonts {
   };
   static constexpr std::size_t KEPT = 32;
 
-  // A stretch of text drawn in one face.
+  // A stretch of text drawn in one face, one direction and one script.
   struct Run {
     TTF_Font* face;
     std::string text;
+    bool right_to_left;
+    std::string script;  // ISO 15924, as SDL_ttf is told; empty for none
     int width;
     int top;  // the tallest glyph's top, in pixels above the baseline
   };
@@ -102,10 +107,11 @@ class Fonts {
   static void record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                      const SDL_Surface* pixels, int x, int y);
 
-  // The text cut where the face drawing it changes; empty when `face` draws all of it.
+  // The text cut where its direction, its script or the face drawing it changes, in the order
+  // the runs stand on screen; empty when `face` draws all of it from left to right.
   std::vector<Run> runs(TTF_Font* face, std::string_view text);
 
-  // The runs side by side on their common baseline.
+  // The runs side by side from left to right on their common baseline.
   static Surface compose(TTF_Font* face, const std::vector<Run>& runs, Color color);
 
   // The face that draws a code point `face` lacks; null when none does.

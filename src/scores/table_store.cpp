@@ -300,23 +300,24 @@ int replace_file(const fs::path& dir, int folder, const std::string& bytes, bool
   std::string temporary;
   const int fd = create_temporary(dir, temporary);
   if (fd < 0) return errno;
+  // Unchecked: where the file system keeps no permissions (FAT), the table still gets stored.
   struct stat made {};
-  int error = ::fstat(fd, &made) == 0 ? 0 : errno;
-  const mode_t mode =
-      ((had_file ? old.st_mode : made.st_mode) & PERMISSION_BITS) | OWNER_READ_WRITE;
-  if (error == 0 && (made.st_mode & PERMISSION_BITS) != mode && ::fchmod(fd, mode) != 0) {
-    error = errno;
+  if (::fstat(fd, &made) == 0) {
+    const mode_t mode =
+        ((had_file ? old.st_mode : made.st_mode) & PERMISSION_BITS) | OWNER_READ_WRITE;
+    if ((made.st_mode & PERMISSION_BITS) != mode) ::fchmod(fd, mode);
   }
-  if (error == 0) error = write_all(fd, bytes);
+  int error = write_all(fd, bytes);
   if (error == 0 && ::fsync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && keep_old) {
     std::string kept;
     error = keep_aside(dir, kept);
-    if (error == ENOENT)
-      error = 0;  // gone meanwhile: nothing left to keep
-    else if (error == 0)
+    if (error == 0) {
       report_kept_aside(dir, kept);
+    } else if (error == ENOENT) {
+      error = 0;  // gone meanwhile: nothing left to keep
+    }
   }
   if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
   if (error != 0) {

@@ -3,11 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "draw/draw.hpp"
 #include "support.hpp"
+#include "text/unicode.hpp"
 
 namespace {
 
@@ -104,6 +109,120 @@ std::vector<std::string> code_points(const std::string& text) {
   return out;
 }
 
+// The face fontconfig gives for the code point, opened at the size as the game opens it.
+FontHandle open_face(const FaceFile& file, int size) {
+  FontHandle opened(TTF_OpenFontIndex(file.path.c_str(), size, file.index));
+  if (opened && file.make_bold) TTF_SetFontStyle(opened.get(), TTF_STYLE_BOLD);
+  return opened;
+}
+
+// A line laid out glyph by glyph from outside the game's code: each run's glyphs (a code point
+// that names the glyph, and its advance in 64ths of a pixel) follow each other on the pen, and
+// each run takes the box SDL_ttf gives a text, from its leftmost to its rightmost ink or pen
+// position; the runs stand side by side from x = X.
+struct Glyph {
+  char32_t code_point;
+  int advance;
+};
+struct Placed {
+  char32_t code_point;
+  int x;  // where its pen position stands
+};
+struct Layout {
+  std::vector<Placed> glyphs;
+  int width = 0;
+};
+Layout lay_out(TTF_Font* face, const std::vector<std::vector<Glyph>>& runs) {
+  Layout layout;
+  int left = X;
+  for (const std::vector<Glyph>& run : runs) {
+    int pen = 0;  // in 64ths
+    int box_left = 0;
+    int box_right = 0;
+    std::vector<Placed> placed;
+    for (const Glyph& g : run) {
+      int min_x = 0;
+      int max_x = 0;
+      TTF_GlyphMetrics32(face, g.code_point, &min_x, &max_x, nullptr, nullptr, nullptr);
+      box_left = std::min(box_left, pen / 64 + min_x);
+      box_right = std::max(box_right, pen / 64 + max_x);
+      placed.push_back({g.code_point, pen / 64});
+      pen += g.advance;
+    }
+    box_right = std::max(box_right, pen / 64);
+    for (Placed& p : placed) layout.glyphs.push_back({p.code_point, left - box_left + p.x});
+    left += box_right - box_left;
+  }
+  layout.width = left - X;
+  return layout;
+}
+
+// How many pixels of `s` differ from the glyphs each drawn alone by SDL_ttf at their places, on
+// a baseline that `dy` moves down. Where the ink of two glyphs meets (an Arabic join) how the
+// two combine is SDL_ttf's own business, and those pixels are not compared.
+int differing_from_glyphs(const Surface& s, TTF_Font* face, const Layout& layout, int dy) {
+  Surface expected = canvas();
+  std::vector<int> inked(std::size_t{W} * H, 0);
+  for (const Placed& g : layout.glyphs) {
+    Surface alone(TTF_RenderGlyph32_Blended(face, g.code_point, {255, 255, 255, 255}));
+    if (!alone) continue;
+    // SDL_ttf widens a glyph's picture leftwards when its ink starts left of the pen.
+    int min_x = 0;
+    TTF_GlyphMetrics32(face, g.code_point, &min_x, nullptr, nullptr, nullptr, nullptr);
+    const int left = g.x + std::min(min_x, 0);
+    SDL_Rect where{left, Y + dy, 0, 0};
+    SDL_BlitSurface(alone.get(), nullptr, expected.get(), &where);
+    Surface mark = make_surface(W, H);
+    fill_rect(mark.get(), 0, 0, W, H, BLACK);
+    where = {left, Y + dy, 0, 0};
+    SDL_BlitSurface(alone.get(), nullptr, mark.get(), &where);
+    for (int y = 0; y < H; ++y)
+      for (int x = 0; x < W; ++x) inked[static_cast<std::size_t>(y * W + x)] += lit(mark, x, y);
+  }
+  int count = 0;
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      count += inked[static_cast<std::size_t>(y * W + x)] < 2 &&
+               !(pixel_at(s.get(), x, y) == pixel_at(expected.get(), x, y));
+  return count;
+}
+
+// The fewest differing pixels over the heights a common baseline may put the glyphs at.
+int fewest_differing(const Surface& s, TTF_Font* face, const Layout& layout) {
+  int fewest = W * H;
+  for (int dy = -12; dy <= 12; ++dy)
+    fewest = std::min(fewest, differing_from_glyphs(s, face, layout, dy));
+  return fewest;
+}
+
+// What hb-shape prints for the text shaped in the face file at the face's size in pixels, with
+// FreeType's hinting as SDL_ttf loads glyphs: the glyphs from left to right, each as its name
+// and its advance in 64ths of a pixel.
+struct Shaped {
+  std::string name;
+  int advance;
+};
+std::optional<std::vector<Shaped>> hb_shape(const FaceFile& file, int size, const std::string& text,
+                                            bool right_to_left, const std::string& script) {
+  const std::string command =
+      "hb-shape --font-funcs=ft --ft-load-flags=0 --font-ppem=" + std::to_string(size) +
+      " --font-size=" + std::to_string(size * 64) + " --face-index=" + std::to_string(file.index) +
+      " --direction=" + (right_to_left ? "rtl" : "ltr") + " --script=" + script +
+      " --no-clusters '" + file.path + "' '" + text + "' 2>&1";
+  const std::unique_ptr<FILE, int (*)(FILE*)> out(popen(command.c_str(), "r"), pclose);
+  if (!out) return std::nullopt;
+  std::string printed;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, out.get()) != nullptr) printed += buffer;
+  // [uniFEAE+640|uniFEF4+640|...]
+  const std::regex glyph(R"(([^\[|\]=+]+)\+(-?[0-9]+))");
+  std::vector<Shaped> glyphs;
+  for (std::sregex_iterator m(printed.begin(), printed.end(), glyph), end; m != end; ++m)
+    glyphs.push_back({(*m)[1].str(), std::stoi((*m)[2].str())});
+  if (glyphs.empty()) ADD_FAILURE() << command << " printed: " << printed;
+  return glyphs;
+}
+
 }  // namespace
 
 // Whatever the game's face draws by itself goes through SDL_ttf in one piece, as it always has:
@@ -193,7 +312,7 @@ TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
 }
 
 // The fallback letters are the fallback face's own glyphs at the game face's size, and the letters
-// the game's face has are its own, each run as SDL_ttf renders it.
+// the game's face has are its own, each run as SDL_ttf renders it (the Hebrew in its direction).
 TEST(Text, EachRunIsItsFacesOwnRenderingAtTheSameSize) {
   Fonts& fonts = test_fonts();
   const std::optional<FaceFile> hebrew_face = find_face_for(U'\u05e9');
@@ -204,6 +323,9 @@ TEST(Text, EachRunIsItsFacesOwnRenderingAtTheSameSize) {
     FontHandle fallback(TTF_OpenFontIndex(hebrew_face->path.c_str(), size, hebrew_face->index));
     ASSERT_TRUE(fallback) << hebrew_face->path;
     if (hebrew_face->make_bold) TTF_SetFontStyle(fallback.get(), TTF_STYLE_BOLD);
+    // The Hebrew run reads from right to left.
+    TTF_SetFontDirection(fallback.get(), TTF_DIRECTION_RTL);
+    TTF_SetFontScriptName(fallback.get(), "Hebr");
 
     const Surface s = written(fonts, face, MIXED, WHITE);
     const int split = X + fonts.width(face, LATIN_AND_CYRILLIC);
@@ -223,6 +345,92 @@ TEST(Text, EachRunIsItsFacesOwnRenderingAtTheSameSize) {
     EXPECT_TRUE(matches_somewhere(fallback.get(), HEBREW, split, end));
 
     EXPECT_TRUE(matches_somewhere(face, LATIN_AND_CYRILLIC, X, split));
+  }
+}
+
+// An outside oracle for Hebrew: the name drawn equals its letters drawn one by one, the first
+// typed rightmost, each at the pen position its predecessors' advances give.
+TEST(Text, AHebrewNameIsItsLettersDrawnFromRightToLeft) {
+  Fonts& fonts = test_fonts();
+  const std::optional<FaceFile> file = find_face_for(U'\u05e9');
+  ASSERT_TRUE(file) << "no face for Hebrew: scripts/install-deps installs one";
+  for (const std::string& name : {HEBREW, std::string("\u05d0\u05d1\u05d2")}) {
+    for (auto [face, size] :
+         {std::pair{fonts.font(), FONT_SIZE}, {fonts.title_font(), TITLE_FONT_SIZE}}) {
+      SCOPED_TRACE(name + " at " + std::to_string(size));
+      const FontHandle hebrew = open_face(*file, size);
+      ASSERT_TRUE(hebrew) << file->path;
+      std::vector<char32_t> letters;
+      each_code_point(name, [&](std::int32_t c, std::string_view) {
+        letters.push_back(static_cast<char32_t>(c));
+        return true;
+      });
+      std::vector<Glyph> glyphs;
+      for (auto letter = letters.rbegin(); letter != letters.rend(); ++letter) {
+        int advance = 0;
+        ASSERT_EQ(
+            TTF_GlyphMetrics32(hebrew.get(), *letter, nullptr, nullptr, nullptr, nullptr, &advance),
+            0);
+        glyphs.push_back({*letter, advance * 64});
+      }
+      const Layout layout = lay_out(hebrew.get(), {glyphs});
+      EXPECT_EQ(fonts.width(face, name), layout.width);
+      EXPECT_EQ(fewest_differing(written(fonts, face, name, WHITE), hebrew.get(), layout), 0);
+    }
+  }
+}
+
+// An outside oracle for Arabic: HarfBuzz's own command-line shaper, on the same font file, names
+// the glyphs of each run (its joined forms, which the face also maps from their presentation-form
+// code points) and their advances. The runs are those the bidirectional algorithm gives, written
+// out by hand: the Arabic-Indic digits read from left to right, left of the letters.
+TEST(Text, AnArabicNameIsDrawnAsHbShapeShapesIt) {
+  Fonts& fonts = test_fonts();
+  struct Run {
+    std::string text;
+    bool right_to_left;
+  };
+  struct Row {
+    std::string name;
+    std::vector<Run> runs;  // from left to right
+  };
+  const std::string samir = "\u0633\u0645\u064a\u0631";
+  const std::string marhaba = "\u0645\u0631\u062d\u0628\u0627";
+  const Row rows[] = {
+      {samir, {{samir, true}}},
+      {marhaba, {{marhaba, true}}},
+      {samir + "\u0663\u0664", {{"\u0663\u0664", false}, {samir, true}}},
+  };
+  const std::optional<FaceFile> file = find_face_for(U'\u0633');
+  ASSERT_TRUE(file) << "no face for Arabic: scripts/install-deps installs one";
+  ASSERT_FALSE(file->make_bold) << "hb-shape shapes the file as it is, not emboldened";
+  for (const Row& row : rows) {
+    // Every character of the name comes from that one face.
+    each_code_point(row.name, [&](std::int32_t c, std::string_view) {
+      EXPECT_EQ(find_face_for(static_cast<char32_t>(c)), file) << std::hex << c;
+      return true;
+    });
+    for (auto [face, size] :
+         {std::pair{fonts.font(), FONT_SIZE}, {fonts.title_font(), TITLE_FONT_SIZE}}) {
+      SCOPED_TRACE(row.name + " at " + std::to_string(size));
+      const FontHandle arabic = open_face(*file, size);
+      ASSERT_TRUE(arabic) << file->path;
+      std::vector<std::vector<Glyph>> runs;
+      for (const Run& run : row.runs) {
+        const auto shaped = hb_shape(*file, size, run.text, run.right_to_left, "Arab");
+        ASSERT_TRUE(shaped) << "hb-shape did not run: scripts/install-deps installs it";
+        runs.emplace_back();
+        for (const Shaped& g : *shaped) {
+          ASSERT_TRUE(g.name.size() == 7 && g.name.starts_with("uni"))
+              << "a glyph named " << g.name << " has no code point to draw it by";
+          runs.back().push_back(
+              {static_cast<char32_t>(std::stoul(g.name.substr(3), nullptr, 16)), g.advance});
+        }
+      }
+      const Layout layout = lay_out(arabic.get(), runs);
+      EXPECT_EQ(fonts.width(face, row.name), layout.width);
+      EXPECT_EQ(fewest_differing(written(fonts, face, row.name, WHITE), arabic.get(), layout), 0);
+    }
   }
 }
 

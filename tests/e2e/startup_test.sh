@@ -30,4 +30,19 @@ status=0
 (cd "$E2E_TMP" && timeout 5 env -u SDL_AUDIODRIVER "$GAME" 2>"$E2E_TMP/stderr") || status=$?
 [ "$status" -eq 124 ] || fail "without a named audio driver: exit status $status before 5 s"
 [ ! -s "$E2E_TMP/stderr" ] || fail "without a named audio driver, stderr holds: $(head -c 300 "$E2E_TMP/stderr")"
-echo "e2e startup: 3 passed, 0 failed"
+
+# A hang-up ends the game as SIGTERM does, unless whoever started it chose to ignore hang-ups
+# (nohup): then it plays on.
+(cd "$E2E_TMP" && trap '' HUP && exec env SDL_AUDIODRIVER=dummy "$GAME" 2>"$E2E_TMP/stderr") &
+GAME_PID=$!
+timeout 20 xdotool search --sync --onlyvisible --name '^Gluttle: Vexilune$' >/dev/null ||
+  fail "with hang-ups ignored: the window did not appear"
+kill -HUP "$GAME_PID"
+sleep 1
+kill -0 "$GAME_PID" 2>/dev/null || fail "a game started with hang-ups ignored ended on SIGHUP"
+kill -TERM "$GAME_PID"
+status=0
+wait "$GAME_PID" || status=$?
+GAME_PID=""
+[ "$status" -eq 0 ] || fail "with hang-ups ignored: exit status $status after SIGTERM"
+echo "e2e startup: 4 passed, 0 failed"

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game on SDL's Wayland driver, under a Weston compositor nested in the test's own Xvfb: its
 # window appears with the menu's heading, a name typed on the compositor's keyboard starts a
-# game, and the game ends cleanly when told to. With GLUTTLE_E2E_KEEP=1 the compositor's log
-# (weston.log) is kept beside the game's stderr.
+# game, and the game ends cleanly when told to, having written nothing but what the graphics
+# stack keeps in its cache. With GLUTTLE_E2E_KEEP=1 the compositor's log (weston.log) is kept
+# beside the game's stderr.
 #   wayland_test.sh GLUTTLE_BINARY
 source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
@@ -67,9 +68,11 @@ start_weston
 # The game gets no X display: Wayland or nothing. In the sanitizer build, SDL's Wayland driver,
 # libwayland and libdecor leave allocations at exit, some in libraries SDL has already unloaded
 # and a suppression cannot name; the game's own leaks are the X11 tests' to find.
-mkdir -p "$E2E_TMP/run"
+# A home and a cache folder of its own show what the game and the libraries under it write.
+mkdir -p "$E2E_TMP/run" "$E2E_TMP/home" "$E2E_TMP/cache"
 (cd "$E2E_TMP/run" && exec env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$SOCKET" \
-  XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" SDL_AUDIODRIVER=dummy \
+  XDG_RUNTIME_DIR="$WAYLAND_RUNTIME" SDL_AUDIODRIVER=dummy HOME="$E2E_TMP/home" \
+  XDG_CACHE_HOME="$E2E_TMP/cache" \
   ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" "$GAME" 2>"$E2E_TMP/stderr") &
 GAME_PID=$!
 
@@ -109,4 +112,8 @@ GAME_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 # libdecor may report that it has no decorations plugin; only the game's own lines count.
 ! grep -q '^gluttle:' "$E2E_TMP/stderr" || fail "the game reported a problem"
+# With no game finished the game wrote nothing; the graphics stack may keep its compiled shaders,
+# as the README and the manual page say, and nothing else.
+written=$(cd "$E2E_TMP" && find run home cache -mindepth 1 | grep -v '^cache/mesa_shader_cache' || true)
+[ -z "$written" ] || fail "written besides the shader cache: $written"
 echo "e2e wayland: 1 passed, 0 failed"

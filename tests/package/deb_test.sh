@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a player gets it: CPack makes it, Debian's checker finds nothing to warn
 # about, it holds the game, the launcher in /usr/games, the desktop entry, the icons, the
-# metadata, the manual page and the changelog and depends on the libraries and a Courier font,
+# metadata, the manual page and the changelog, depends on the libraries and a Courier font,
+# recommends faces for other scripts and a plugin that draws the window's title bar on Wayland,
 # and unpacked into a scratch root it runs: the window opens with its class and icon, and a
 # finished game's result lands in the data directory under HOME.
 #   deb_test.sh CPACK CPACK_CONFIG VERSION APP_ID CLOSE_WINDOW_HELPER
@@ -21,6 +22,12 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for want in 'libsdl2-2.0-0 (' 'libsdl2-ttf-2.0-0 (' 'libsdl2-mixer-2.0-0 (' 'libfontconfig1 (' \
   'libicu' 'libstdc++6 (' 'libc6 (' 'fonts-urw-base35 | fonts-liberation'; do
   [[ "$depends" == *"$want"* ]] || fail "Depends lacks '$want': $depends"
+done
+# On Wayland the window's title bar, and so its close button, comes from a libdecor plugin, which
+# libdecor itself only recommends.
+recommends=$(dpkg-deb -f "$deb" Recommends)
+for want in 'fonts-dejavu-core' 'libdecor-0-plugin-1-cairo | libdecor-0-plugin-1'; do
+  [[ "$recommends" == *"$want"* ]] || fail "Recommends lacks '$want': $recommends"
 done
 
 # Debian's checker finds no error and no warning, nor a program that lacks the hardening or

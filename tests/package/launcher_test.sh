@@ -30,6 +30,10 @@ start_xvfb
 home="$E2E_TMP/first home"
 mkdir "$home"
 launch "first start" "$home/.local/share/gluttle" HOME="$home"
+# Process lists show the game by its own path, not by one through the launcher's folder.
+started=$(tr '\0' '\n' <"/proc/$GAME_PID/cmdline" | head -n 1)
+[ "$started" = "$(realpath "$PREFIX/libexec/gluttle/gluttle")" ] ||
+  fail "first start: the game was started as $started"
 close_game
 for d in .local .local/share; do
   [ "$(stat -c %a "$home/$d")" = 700 ] || fail "first start: $home/$d has mode $(stat -c %a "$home/$d")"

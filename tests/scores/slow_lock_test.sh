@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two games end at once on a slow disk: the first one's write holds the table's lock for longer
-# than any wait a game ever gave up after before (12 s: each of its two syncs slowed to 6 s),
-# and the second waits its turn instead of writing without the lock. Both results land.
+# than any wait a game ever gave up after before, 11 s before its rename (its first sync slowed
+# by strace), and the second waits its turn instead of writing without the lock, which the
+# first's older table would then have replaced. Both results land.
 #   slow_lock_test.sh ENTER
 set -euo pipefail
 enter=$(realpath "$1")
@@ -16,7 +17,7 @@ run="$scratch/run"
 mkdir "$run"
 printf '[{"name": "OLD", "score": 9}]' >"$run/highscores.json"
 
-strace -f --seccomp-bpf -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=6000000 \
+strace -f --seccomp-bpf -qq -o /dev/null -e trace=fsync -e inject=fsync:delay_enter=11000000:when=1 \
   "$enter" "$run" slow 20 2>"$scratch/slow.err" &
 pids+=($!)
 slow=$!
