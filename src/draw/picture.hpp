@@ -6,7 +6,6 @@
 // because recording is the only way to draw.
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <array>
 #include <cstdint>
@@ -80,9 +79,21 @@ struct ClearDiscShape {
   friend bool operator==(const ClearDiscShape&, const ClearDiscShape&) = default;
 };
 
+// A face by what it is rather than where it lies in memory: the family and style its file names,
+// and the sizes and style SDL_ttf gives it. Texts in faces of other files or sizes are other
+// shapes, whichever fonts recorded them, and fonts paint only the faces they hold.
+struct TextFace {
+  std::string family;
+  std::string style;
+  int height = 0;
+  int ascent = 0;
+  int ttf_style = 0;  // TTF_STYLE_BOLD and the like, as SDL_ttf was told
+  friend bool operator==(const TextFace&, const TextFace&) = default;
+};
+
 // A text in a face, its rendered pixels placed at the rectangle, which has their size.
 struct TextShape {
-  TTF_Font* face = nullptr;
+  TextFace face;
   std::string text;
   Color color{};
   Box rect;

@@ -206,7 +206,7 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
 
 void Fonts::record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                    const SDL_Surface* pixels, int x, int y) {
-  canvas.add(TextShape{face, std::string(text), color, {x, y, pixels->w, pixels->h}});
+  canvas.add(TextShape{value_of(face), std::string(text), color, {x, y, pixels->w, pixels->h}});
 }
 
 void Fonts::write(Canvas& canvas, TTF_Font* face, std::string_view text, Color color, int x,
@@ -223,8 +223,29 @@ void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text,
   record(canvas, face, text, color, pixels, centre_x - floor_div(pixels->w, 2), y);
 }
 
+const TextFace& Fonts::value_of(TTF_Font* face) {
+  for (const auto& [font, value] : faces_) {
+    if (font == face) return value;
+  }
+  const char* family = TTF_FontFaceFamilyName(face);
+  const char* style = TTF_FontFaceStyleName(face);
+  faces_.emplace_back(face,
+                      TextFace{family != nullptr ? family : "", style != nullptr ? style : "",
+                               TTF_FontHeight(face), TTF_FontAscent(face), TTF_GetFontStyle(face)});
+  return faces_.back().second;
+}
+
+TTF_Font* Fonts::holding(const TextFace& face) const {
+  for (const auto& [font, value] : faces_) {
+    if (value == face) return font;
+  }
+  return nullptr;
+}
+
 void Fonts::paint_text(SDL_Surface* surface, const TextShape& text) {
-  const SDL_Surface* pixels = rendered(text.face, text.text, text.color);
+  TTF_Font* face = holding(text.face);
+  if (face == nullptr) return;  // recorded with fonts that hold other faces
+  const SDL_Surface* pixels = rendered(face, text.text, text.color);
   if (pixels == nullptr) return;
   // No more than the size recorded, which is the shape's box, whatever these fonts render.
   SDL_Rect from{0, 0, text.rect.w, text.rect.h};

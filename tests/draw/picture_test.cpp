@@ -216,7 +216,7 @@ TEST(Shape, DiffersInAnyOneField) {
   const OutlineShape outline{{1, 2, 3, 4}, RED};
   const LayerShape layer{RED, 5};
   const ClearDiscShape clear{1, 2, 3};
-  const TextShape text{test_fonts().font(), "SCORE: 10", RED, {1, 2, 3, 4}};
+  const TextShape text{{"Nimbus Mono PS", "Bold", 18, 14, 0}, "SCORE: 10", RED, {1, 2, 3, 4}};
   const TileRowShape row{TEST_TILES, 1, 2, 6};
   // The base shape, and the same with one field changed.
   const auto changed = [&](const auto& base, auto change) {
@@ -247,7 +247,11 @@ TEST(Shape, DiffersInAnyOneField) {
       {"clear disc x", changed(clear, [](ClearDiscShape& s) { ++s.cx; })},
       {"clear disc y", changed(clear, [](ClearDiscShape& s) { ++s.cy; })},
       {"clear disc radius", changed(clear, [](ClearDiscShape& s) { ++s.radius; })},
-      {"text face", changed(text, [](TextShape& s) { s.face = test_fonts().title_font(); })},
+      {"text face family", changed(text, [](TextShape& s) { s.face.family = "Liberation Mono"; })},
+      {"text face style", changed(text, [](TextShape& s) { s.face.style = "Regular"; })},
+      {"text face height", changed(text, [](TextShape& s) { ++s.face.height; })},
+      {"text face ascent", changed(text, [](TextShape& s) { ++s.face.ascent; })},
+      {"text face style flags", changed(text, [](TextShape& s) { s.face.ttf_style = 1; })},
       {"text", changed(text, [](TextShape& s) { s.text = "SCORE: 11"; })},
       {"text colour", changed(text, [](TextShape& s) { s.color.b = 1; })},
       {"text x", changed(text, [](TextShape& s) { ++s.rect.x; })},
@@ -266,6 +270,39 @@ TEST(Shape, DiffersInAnyOneField) {
     EXPECT_EQ(c.shapes.first, Shape(c.shapes.first)) << c.field;
     EXPECT_NE(c.shapes.first, c.shapes.second) << c.field;
   }
+}
+
+// A text holds its face by what the face is: the same face opened again is the same, another
+// size is not, and fonts that hold no such face paint nothing of it.
+TEST(Shape, TextFacesCompareByWhatTheyAre) {
+  std::string error;
+  Fonts again = load_fonts(error);
+  ASSERT_TRUE(again.loaded()) << error;
+  const auto text_in = [](Fonts& fonts, TTF_Font* face) {
+    Picture picture;
+    Canvas canvas(picture, 200, 50);
+    fonts.write(canvas, face, "SCORE: 10", WHITE, 1, 2);
+    return picture;
+  };
+  Fonts& fonts = test_fonts();
+  const Picture body = text_in(fonts, fonts.font());
+  ASSERT_EQ(body.shapes.size(), 1u);
+  EXPECT_EQ(body.shapes[0], text_in(again, again.font()).shapes.at(0))
+      << "the same face, opened twice";
+  EXPECT_NE(body.shapes[0], text_in(fonts, fonts.title_font()).shapes.at(0)) << "another size";
+
+  Surface surface = make_surface(200, 50);
+  execute(body, surface.get(), no_fonts());
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(pixel_at(surface.get(), x, y), (Color{0, 0, 0}));
+  }
+  execute(body, surface.get(), again);
+  EXPECT_EQ(pixel_at(surface.get(), 0, 0), (Color{0, 0, 0}));
+  int written = 0;
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 200; ++x) written += pixel_at(surface.get(), x, y) == WHITE;
+  }
+  EXPECT_GT(written, 0) << "fonts holding the face paint it";
 }
 
 // Close boxes become one part, far ones stay apart, and past a number of parts the repaint
