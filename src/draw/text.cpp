@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <numeric>
 
 #include "draw/draw.hpp"
 #include "text/bidi.hpp"
@@ -224,8 +223,8 @@ void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text,
 }
 
 const TextFace& Fonts::value_of(TTF_Font* face) {
-  for (const auto& [font, value] : faces_) {
-    if (font == face) return value;
+  for (const auto& [held, value] : faces_) {
+    if (held == face) return value;
   }
   const char* family = TTF_FontFaceFamilyName(face);
   const char* style = TTF_FontFaceStyleName(face);
@@ -236,8 +235,8 @@ const TextFace& Fonts::value_of(TTF_Font* face) {
 }
 
 TTF_Font* Fonts::holding(const TextFace& face) const {
-  for (const auto& [font, value] : faces_) {
-    if (value == face) return font;
+  for (const auto& [held, value] : faces_) {
+    if (value == face) return held;
   }
   return nullptr;
 }
@@ -251,17 +250,4 @@ void Fonts::paint_text(SDL_Surface* surface, const TextShape& text) {
   SDL_Rect from{0, 0, text.rect.w, text.rect.h};
   SDL_Rect where{text.rect.x, text.rect.y, 0, 0};
   SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), &from, surface, &where);
-}
-
-int Fonts::width(TTF_Font* face, std::string_view text) {
-  if (text.empty() || face == nullptr) return 0;
-  const std::vector<Run> cut = runs(face, text);
-  if (!cut.empty()) {
-    return std::accumulate(cut.begin(), cut.end(), 0,
-                           [](int sum, const Run& run) { return sum + run.width; });
-  }
-  const std::string owned(text);
-  int w = 0;
-  int h = 0;
-  return TTF_SizeUTF8(face, owned.c_str(), &w, &h) == 0 ? w : 0;
 }

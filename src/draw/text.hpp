@@ -65,9 +65,6 @@ class Fonts {
   void write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                      int centre_x, int y);
 
-  // The rendered width in pixels; 0 for empty text or text the face cannot render.
-  int width(TTF_Font* face, std::string_view text);
-
  private:
   // Only the kit's execute paints (draw/draw.cpp), and it reaches the text's pixels through this.
   friend struct TextPainter;
