@@ -87,11 +87,19 @@ void enter(Game& game, Scenario scenario, std::int64_t now, const Outside& outsi
   if (scenario.width != START_WIDTH || scenario.height != START_HEIGHT) {
     update(game, now, {{Event::Kind::RESIZE, scenario.width, scenario.height, {}}}, outside);
   }
-  if (scenario.state != GameState::MENU) update(game, now, {key(SDLK_RETURN)}, outside);
-  if (scenario.state == GameState::NAME_INPUT) update(game, now, {key(SDLK_a, "a")}, outside);
-  if (scenario.state != GameState::MENU && scenario.state != GameState::NAME_INPUT) {
-    update(game, now, {key(SDLK_a, "a"), key(SDLK_RETURN)}, outside);
-    game.game_state = scenario.state;
+  switch (state_kind(scenario.state)) {
+    case StateKind::MENU: break;
+    case StateKind::NAME_ENTRY:
+      update(game, now, {key(SDLK_RETURN)}, outside);
+      update(game, now, {key(SDLK_a, "a")}, outside);
+      break;
+    case StateKind::MAZE:
+    case StateKind::ENCOUNTER:
+    case StateKind::ENDED:
+      update(game, now, {key(SDLK_RETURN)}, outside);
+      update(game, now, {key(SDLK_a, "a"), key(SDLK_RETURN)}, outside);
+      game.game_state = scenario.state;
+      break;
   }
   game.current_word_data = WordPair{"lock", "something you open with a key"};
   game.user_guess = "lo";

@@ -266,11 +266,6 @@ struct Tally {
     most_lives = std::max(most_lives, after.lives);
     return began;
   }
-
-  static bool in_game(GameState state) {
-    return state == GameState::PLAYING || state == GameState::WORD_PUZZLE ||
-           state == GameState::REWARD_CHOICE;
-  }
 };
 
 }  // namespace

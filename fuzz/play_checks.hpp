@@ -70,11 +70,6 @@ class FrameChecks {
   }
 
  private:
-  static bool in_game(GameState state) {
-    return state == GameState::PLAYING || state == GameState::WORD_PUZZLE ||
-           state == GameState::REWARD_CHOICE;
-  }
-
   static std::string actors_fault(const Game& game) {
     if (std::string fault = box_fault(game.MAP, game.gluttle.x, game.gluttle.y); !fault.empty()) {
       return "the avatar's " + fault;

@@ -28,6 +28,7 @@
 #include "game/game.hpp"
 #include "input/events.hpp"
 #include "maze/grid.hpp"
+#include "offscreen_screen.hpp"
 #include "play_checks.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame.hpp"
@@ -74,39 +75,6 @@ inline Fonts open_fonts() {
     std::exit(1);
   }
   return fonts;
-}
-
-// Where `kept` differs from `picture` executed from scratch on a surface of leftovers (`scratch`,
-// remade as needed), or from `shown` (what the window shows); empty when nowhere.
-inline std::string picture_fault(const SDL_Surface* kept, const SDL_Surface* shown,
-                                 const Picture& picture, Fonts& fonts, Surface& scratch) {
-  if (!scratch || scratch->w != kept->w || scratch->h != kept->h) {
-    scratch = make_surface(kept->w, kept->h);
-    if (!scratch) return {};
-  }
-  fill_surface(scratch.get(), 0xffbadf00);
-  execute(picture, scratch.get(), fonts);
-  for (const auto& [other, what] : {std::pair{scratch.get(), "executed from scratch"},
-                                    std::pair{const_cast<SDL_Surface*>(shown), "shown"}}) {
-    if (other == nullptr) return "nothing shown";
-    for (int y = 0; y < kept->h; ++y) {
-      const auto* a = reinterpret_cast<const std::uint32_t*>(
-          static_cast<const std::uint8_t*>(kept->pixels) + std::ptrdiff_t{y} * kept->pitch);
-      const auto* b = reinterpret_cast<const std::uint32_t*>(
-          static_cast<const std::uint8_t*>(other->pixels) + std::ptrdiff_t{y} * other->pitch);
-      for (int x = 0; x < kept->w; ++x) {
-        if (((a[x] ^ b[x]) & 0x00ffffffu) != 0) {
-          char line[160];
-          std::snprintf(line, sizeof line,
-                        "the kept picture differs from the one %s at (%d, %d) of %dx%d: %06x, not "
-                        "%06x",
-                        what, x, y, kept->w, kept->h, a[x] & 0xffffffu, b[x] & 0xffffffu);
-          return line;
-        }
-      }
-    }
-  }
-  return {};
 }
 
 // The direction in which a player heading for the nearest dot or item would steer now: the first

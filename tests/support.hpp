@@ -105,6 +105,15 @@ inline void write_on(SDL_Surface* s, Fonts& fonts, TTF_Font* face, std::string_v
                      Color color, int x, int y) {
   paint_on(s, fonts, [&](Canvas& c) { fonts.write(c, face, text, color, x, y); });
 }
+// The width a text is recorded with, which is its rendered width; 0 when nothing is recorded
+// (empty text, or text the face cannot render).
+inline int text_width(Fonts& fonts, TTF_Font* face, std::string_view text) {
+  Picture picture;
+  Canvas canvas(picture, 1, 1);
+  fonts.write(canvas, face, text, {255, 255, 255}, 0, 0);
+  return picture.shapes.empty() ? 0 : std::get<TextShape>(picture.shapes[0].what).rect.w;
+}
+
 inline void write_centred_on(SDL_Surface* s, Fonts& fonts, TTF_Font* face, std::string_view text,
                              Color color, int centre_x, int y) {
   paint_on(s, fonts, [&](Canvas& c) { fonts.write_centred(c, face, text, color, centre_x, y); });

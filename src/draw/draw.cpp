@@ -4,9 +4,17 @@
 #include <cmath>
 #include <cstring>
 #include <utility>
+#include <variant>
 
 #include "draw/surface.hpp"
 #include "draw/text.hpp"
+
+// The kit's one way to a text's pixels, which Fonts keeps private from everyone else.
+struct TextPainter {
+  static void paint(Fonts& fonts, SDL_Surface* surface, const TextShape& text) {
+    fonts.paint_text(surface, text);
+  }
+};
 
 namespace {
 
@@ -66,10 +74,6 @@ Box disc_box(int cx, int cy, int radius) {
   return {cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1};
 }
 
-void paint_fill(SDL_Surface* surface, const Shape& s) {
-  fill_pixels(surface, {s.x, s.y, s.w, s.h}, map_color(surface, s.color));
-}
-
 void paint_disc(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
   SDL_Rect inside;
   if (radius < 0 || !clip(surface, disc_box(cx, cy, radius).rect(), inside)) return;
@@ -92,18 +96,30 @@ void paint_disc(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
 
 void paint_outline(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
   SDL_Rect inside;
-  if (!clip(surface, {x, y, w, h}, inside)) return;
+  const SDL_Rect rect{x, y, w, h};
+  if (!clip(surface, rect, inside)) return;
   const Uint32 pixel = map_color(surface, color);
   const SDL_Rect sides[4] = {
       {x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y + 2, 2, h - 4}, {x + w - 2, y + 2, 2, h - 4}};
-  for (const SDL_Rect& side : sides) fill_pixels(surface, side, pixel);
+  // A rectangle under four pixels across has sides that would reach past it.
+  for (const SDL_Rect& side : sides) {
+    SDL_Rect cut;
+    if (SDL_IntersectRect(&side, &rect, &cut) == SDL_TRUE) fill_pixels(surface, cut, pixel);
+  }
 }
 
-// Every tile is drawn inside its own square: only the squares the clip rectangle reaches show.
-void paint_tile_row(SDL_Surface* surface, const Shape& s) {
-  const TileSet& tiles = *s.tiles;
+// Only the squares the clip rectangle reaches are drawn, each within the row: a look larger than
+// its square is cut there rather than reaching past the row's box.
+void paint_tile_row(SDL_Surface* surface, const TileRowShape& s) {
+  const TileSet& tiles = s.tiles;
   const int size = tiles.size;
-  const SDL_Rect& clip_rect = surface->clip_rect;
+  if (size <= 0) return;
+  SDL_Rect kept_clip;
+  SDL_GetClipRect(surface, &kept_clip);
+  const SDL_Rect row{s.x, s.y, tiles.columns * size, size};
+  SDL_Rect clip_rect;
+  if (SDL_IntersectRect(&row, &kept_clip, &clip_rect) == SDL_FALSE) return;
+  SDL_SetClipRect(surface, &clip_rect);
   const int first = std::max(0, floor_div(clip_rect.x - s.x, size));
   const int last =
       std::min(tiles.columns - 1, floor_div(clip_rect.x + clip_rect.w - 1 - s.x, size));
@@ -120,63 +136,36 @@ void paint_tile_row(SDL_Surface* surface, const Shape& s) {
       case TileLook::Kind::NOTHING: break;
     }
   }
+  SDL_SetClipRect(surface, &kept_clip);
 }
 
 }  // namespace
 
-Shape shape(Shape::Kind kind, Color color, int x, int y, int w, int h) {
-  Shape s;
-  s.kind = kind;
-  s.color = color;
-  s.x = x;
-  s.y = y;
-  s.w = w;
-  s.h = h;
-  return s;
-}
-
-void Canvas::add(Shape shape, const Box& may_change) {
-  SDL_Rect cut;
-  const SDL_Rect box = may_change.rect();
-  const SDL_Rect all = whole().rect();
-  shape.box =
-      SDL_IntersectRect(&box, &all, &cut) == SDL_TRUE ? Box{cut.x, cut.y, cut.w, cut.h} : Box{};
-  picture_.shapes.push_back(std::move(shape));
-}
-
 void fill_rect(Canvas& canvas, int x, int y, int w, int h, Color color) {
-  canvas.add(shape(Shape::Kind::FILL, color, x, y, w, h), {x, y, w, h});
+  canvas.add(FillShape{{x, y, w, h}, color});
 }
 
 void fill_circle(Canvas& canvas, int cx, int cy, int radius, Color color) {
-  canvas.add(shape(Shape::Kind::DISC, color, cx, cy, radius),
-             radius < 0 ? Box{} : disc_box(cx, cy, radius));
+  canvas.add(DiscShape{cx, cy, radius, color});
 }
 
 void outline_rect(Canvas& canvas, int x, int y, int w, int h, Color color) {
-  canvas.add(shape(Shape::Kind::OUTLINE, color, x, y, w, h), {x, y, w, h});
+  canvas.add(OutlineShape{{x, y, w, h}, color});
 }
 
 void draw_tile_row(Canvas& canvas, const TileSet& tiles, int x, int y, std::uint64_t codes) {
-  Shape row = shape(Shape::Kind::TILE_ROW, {}, x, y);
-  row.tiles = &tiles;
-  row.key = codes;
-  canvas.add(std::move(row), {x, y, tiles.columns * tiles.size, tiles.size});
+  canvas.add(TileRowShape{tiles, x, y, codes});
 }
 
 void blend_layer(Canvas& canvas, Color color, std::uint8_t alpha) {
-  Shape layer = shape(Shape::Kind::LAYER, color);
-  layer.alpha = alpha;
-  canvas.add(std::move(layer), canvas.whole());
+  canvas.add(LayerShape{color, alpha});
 }
 
 void blend_layer_around(Canvas& canvas, Color color, std::uint8_t alpha, int cx, int cy,
                         int radius) {
   // Two shapes: when only the disc moves, only the disc's old and new places change.
   blend_layer(canvas, color, alpha);
-  if (radius >= 0 && alpha != 0) {
-    canvas.add(shape(Shape::Kind::CLEAR_DISC, {}, cx, cy, radius), disc_box(cx, cy, radius));
-  }
+  if (radius >= 0 && alpha != 0) canvas.add(ClearDiscShape{cx, cy, radius});
 }
 
 namespace {
@@ -294,30 +283,70 @@ void paint_layer(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, 
   }
 }
 
-void paint(SDL_Surface* surface, Fonts& fonts, const std::vector<Shape>& shapes, std::size_t i) {
-  const Shape& s = shapes[i];
-  switch (s.kind) {
-    case Shape::Kind::FILL: paint_fill(surface, s); break;
-    case Shape::Kind::DISC: paint_disc(surface, s.x, s.y, s.w, s.color); break;
-    case Shape::Kind::OUTLINE: paint_outline(surface, s.x, s.y, s.w, s.h, s.color); break;
-    case Shape::Kind::LAYER: {
-      // A layer and the clear disc recorded right after it are painted together, in one pass.
-      const bool clear = i + 1 < shapes.size() && shapes[i + 1].kind == Shape::Kind::CLEAR_DISC;
-      if (clear) {
-        const Shape& disc = shapes[i + 1];
-        paint_layer(surface, s.color, s.alpha, disc.x, disc.y, disc.w);
-      } else {
-        paint_layer(surface, s.color, s.alpha, 0, 0, -1);
-      }
-      break;
-    }
-    case Shape::Kind::CLEAR_DISC: break;  // painted with its layer
-    case Shape::Kind::TEXT: fonts.paint_text(surface, s); break;
-    case Shape::Kind::TILE_ROW: paint_tile_row(surface, s); break;
+// What a shape is painted with: the surface, the fonts, and the shape recorded after it.
+struct Painting {
+  SDL_Surface* surface;
+  Fonts& fonts;
+  const Shape* next;  // null for the last shape
+};
+
+// Each kind of shape: the box of pixels it may change, within a picture of `whole`, and right
+// below it how it paints them, so that neither changes out of sight of the other. A kind missing
+// either does not compile, and the picture tests paint every kind with random numbers over a
+// sentinel surface, failing on any pixel changed outside the box.
+
+Box box_of(const FillShape& s, const Box&) { return s.rect; }
+void paint(const FillShape& s, const Painting& p) {
+  fill_pixels(p.surface, s.rect.rect(), map_color(p.surface, s.color));
+}
+
+Box box_of(const DiscShape& s, const Box&) {
+  return s.radius < 0 ? Box{} : disc_box(s.cx, s.cy, s.radius);
+}
+void paint(const DiscShape& s, const Painting& p) {
+  paint_disc(p.surface, s.cx, s.cy, s.radius, s.color);
+}
+
+Box box_of(const OutlineShape& s, const Box&) { return s.rect; }
+void paint(const OutlineShape& s, const Painting& p) {
+  paint_outline(p.surface, s.rect.x, s.rect.y, s.rect.w, s.rect.h, s.color);
+}
+
+Box box_of(const LayerShape&, const Box& whole) { return whole; }
+void paint(const LayerShape& s, const Painting& p) {
+  // A layer and the clear disc recorded right after it are painted together, in one pass.
+  const auto* disc = p.next != nullptr ? std::get_if<ClearDiscShape>(&p.next->what) : nullptr;
+  if (disc != nullptr) {
+    paint_layer(p.surface, s.color, s.alpha, disc->cx, disc->cy, disc->radius);
+  } else {
+    paint_layer(p.surface, s.color, s.alpha, 0, 0, -1);
   }
 }
 
+// Inside the box of the layer before it, which is the whole picture.
+Box box_of(const ClearDiscShape& s, const Box&) {
+  return s.radius < 0 ? Box{} : disc_box(s.cx, s.cy, s.radius);
+}
+void paint(const ClearDiscShape&, const Painting&) {}  // painted with its layer
+
+Box box_of(const TextShape& s, const Box&) { return s.rect; }
+void paint(const TextShape& s, const Painting& p) { TextPainter::paint(p.fonts, p.surface, s); }
+
+Box box_of(const TileRowShape& s, const Box&) {
+  return {s.x, s.y, s.tiles.columns * s.tiles.size, s.tiles.size};
+}
+void paint(const TileRowShape& s, const Painting& p) { paint_tile_row(p.surface, s); }
+
 }  // namespace
+
+void Canvas::add(ShapeKind what) {
+  const Box all = whole();
+  const SDL_Rect box = std::visit([&](const auto& kind) { return box_of(kind, all); }, what).rect();
+  const SDL_Rect picture = all.rect();
+  SDL_Rect cut;
+  const bool meets = SDL_IntersectRect(&box, &picture, &cut) == SDL_TRUE;
+  picture_.shapes.push_back({std::move(what), meets ? Box{cut.x, cut.y, cut.w, cut.h} : Box{}});
+}
 
 void execute(const Picture& picture, SDL_Surface* surface, Fonts& fonts, const SDL_Rect* part) {
   SDL_Rect kept_clip;
@@ -329,25 +358,10 @@ void execute(const Picture& picture, SDL_Surface* surface, Fonts& fonts, const S
   for (std::size_t i = 0; i < shapes.size(); ++i) {
     const SDL_Rect box = shapes[i].box.rect();
     // A layer's clear disc lies inside the layer's box, so the layer decides for both.
-    if (SDL_HasIntersection(&box, &area) == SDL_TRUE) paint(surface, fonts, shapes, i);
+    if (SDL_HasIntersection(&box, &area) == SDL_TRUE) {
+      const Painting painting{surface, fonts, i + 1 < shapes.size() ? &shapes[i + 1] : nullptr};
+      std::visit([&](const auto& kind) { paint(kind, painting); }, shapes[i].what);
+    }
   }
   SDL_SetClipRect(surface, &kept_clip);
-}
-
-void fill_surface(SDL_Surface* surface, std::uint32_t pixel) {
-  SDL_FillRect(surface, nullptr, pixel);
-}
-
-void copy_part(const SDL_Surface* from, SDL_Surface* to, const SDL_Rect& part) {
-  SDL_Rect inside;
-  const SDL_Rect bounds{0, 0, to->w, to->h};
-  if (SDL_IntersectRect(&part, &bounds, &inside) == SDL_FALSE) return;
-  const int bytes = from->format->BytesPerPixel;
-  for (int y = inside.y; y < inside.y + inside.h; ++y) {
-    std::memcpy(static_cast<std::uint8_t*>(to->pixels) + std::ptrdiff_t{y} * to->pitch +
-                    std::ptrdiff_t{inside.x} * bytes,
-                static_cast<const std::uint8_t*>(from->pixels) + std::ptrdiff_t{y} * from->pitch +
-                    std::ptrdiff_t{inside.x} * bytes,
-                static_cast<std::size_t>(inside.w) * bytes);
-  }
 }

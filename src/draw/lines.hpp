@@ -20,7 +20,6 @@ struct TextLine {
   int top;  // of the text, in pixels below the window's middle row (negative: above it)
 };
 
-// Writes each line centred on the window's middle column. Half the width and height are rounded
-// down, like every other division of whole pixels.
-void write_centred_lines(Canvas& canvas, Fonts& fonts, int window_width, int window_height,
-                         std::span<const TextLine> lines);
+// Writes each line centred on the canvas's middle column, the size the background is drawn to
+// as well. Half the width and height are rounded down, like every other division of whole pixels.
+void write_centred_lines(Canvas& canvas, Fonts& fonts, std::span<const TextLine> lines);

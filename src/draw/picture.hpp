@@ -6,11 +6,11 @@
 // because recording is the only way to draw.
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_ttf.h>
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "draw/palette.hpp"
@@ -29,6 +29,7 @@ struct TileLook {
   Kind kind = Kind::NOTHING;
   Color color{};
   int radius = 0;  // of a disc, round the square's centre
+  friend bool operator==(const TileLook&, const TileLook&) = default;
 };
 
 // The looks of the codes of a row of tiles, a code per TILE_BITS bits of the row's key, the
@@ -39,34 +40,85 @@ struct TileSet {
   int size = 0;     // of a square, in pixels
   int columns = 0;  // in a row, at most 64 / TILE_BITS
   std::array<TileLook, 1 << TILE_BITS> looks{};
+  friend bool operator==(const TileSet&, const TileSet&) = default;
 };
+
+// The kinds of shape, each with what it needs to paint itself and nothing else. What each may
+// change (its box) and how it paints stand side by side in draw/draw.cpp, one pair per kind.
+
+struct FillShape {
+  Box rect;
+  Color color{};
+  friend bool operator==(const FillShape&, const FillShape&) = default;
+};
+
+// Every pixel at most `radius` from the centre.
+struct DiscShape {
+  int cx = 0, cy = 0, radius = 0;
+  Color color{};
+  friend bool operator==(const DiscShape&, const DiscShape&) = default;
+};
+
+// A frame two pixels wide inside the rectangle.
+struct OutlineShape {
+  Box rect;
+  Color color{};
+  friend bool operator==(const OutlineShape&, const OutlineShape&) = default;
+};
+
+// One colour at one alpha blended over the whole picture.
+struct LayerShape {
+  Color color{};
+  std::uint8_t alpha = 0;
+  friend bool operator==(const LayerShape&, const LayerShape&) = default;
+};
+
+// The disc that the layer just before leaves clear; painted with that layer.
+struct ClearDiscShape {
+  int cx = 0, cy = 0, radius = 0;
+  friend bool operator==(const ClearDiscShape&, const ClearDiscShape&) = default;
+};
+
+// A face by what it is rather than where it lies in memory: the family and style its file names,
+// and the sizes and style SDL_ttf gives it. Texts in faces of other files or sizes are other
+// shapes, whichever fonts recorded them, and fonts paint only the faces they hold.
+struct TextFace {
+  std::string family;
+  std::string style;
+  int height = 0;
+  int ascent = 0;
+  int ttf_style = 0;  // TTF_STYLE_BOLD and the like, as SDL_ttf was told
+  friend bool operator==(const TextFace&, const TextFace&) = default;
+};
+
+// A text in a face, its rendered pixels placed at the rectangle, which has their size.
+struct TextShape {
+  TextFace face;
+  std::string text;
+  Color color{};
+  Box rect;
+  friend bool operator==(const TextShape&, const TextShape&) = default;
+};
+
+// Tiles of tiles.size pixels from (x, y) rightwards, coded by key. The tile set is held by
+// value: a set changed in place is a different shape.
+struct TileRowShape {
+  TileSet tiles;
+  int x = 0, y = 0;
+  std::uint64_t key = 0;
+  friend bool operator==(const TileRowShape&, const TileRowShape&) = default;
+};
+
+using ShapeKind = std::variant<FillShape, DiscShape, OutlineShape, LayerShape, ClearDiscShape,
+                               TextShape, TileRowShape>;
 
 struct Shape {
-  enum class Kind : std::uint8_t {
-    FILL,        // the rectangle (x, y, w, h)
-    DISC,        // every pixel at most w from (x, y)
-    OUTLINE,     // a frame two pixels wide inside the rectangle (x, y, w, h)
-    LAYER,       // colour at alpha blended over the whole picture
-    CLEAR_DISC,  // the disc (x, y, radius w) that the layer just before leaves clear
-    TEXT,        // text in a face, its top-left corner at (x, y)
-    TILE_ROW,    // tiles of tiles->size pixels from (x, y) rightwards, coded by key
-  };
-  Kind kind = Kind::FILL;
-  std::uint8_t alpha = 0;  // of a layer
-  Color color{};
-  int x = 0, y = 0, w = 0, h = 0;
-  TTF_Font* face = nullptr;  // of a text
-  std::string text;
-  const TileSet* tiles = nullptr;  // of a tile row
-  std::uint64_t key = 0;           // of a tile row
+  ShapeKind what;
   Box box;  // the pixels the shape may change, within the picture; empty when none
 
-  // Equal shapes paint the same pixels the same way: every field counts.
+  // Equal shapes paint the same pixels the same way: every field of every kind counts.
   friend bool operator==(const Shape&, const Shape&) = default;
 };
-
-// A shape of that kind, colour and numbers, every other field left empty.
-Shape shape(Shape::Kind kind, Color color, int x = 0, int y = 0, int w = 0, int h = 0);
 
 // Shapes in drawing order, for a window of a size. Kept from frame to frame, so recording
 // reuses its storage.
@@ -89,8 +141,8 @@ class Canvas {
   int height() const { return picture_.height; }
   Box whole() const { return {0, 0, picture_.width, picture_.height}; }
 
-  // Adds the shape with the box of pixels it may change, cut to the picture.
-  void add(Shape shape, const Box& may_change);
+  // Adds the shape with the box of pixels its kind may change, cut to the picture.
+  void add(ShapeKind what);
 
  private:
   Picture& picture_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <numeric>
 
 #include "draw/draw.hpp"
 #include "text/bidi.hpp"
@@ -206,10 +205,7 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
 
 void Fonts::record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                    const SDL_Surface* pixels, int x, int y) {
-  Shape written = shape(Shape::Kind::TEXT, color, x, y);
-  written.face = face;
-  written.text = text;
-  canvas.add(std::move(written), {x, y, pixels->w, pixels->h});
+  canvas.add(TextShape{value_of(face), std::string(text), color, {x, y, pixels->w, pixels->h}});
 }
 
 void Fonts::write(Canvas& canvas, TTF_Font* face, std::string_view text, Color color, int x,
@@ -226,22 +222,32 @@ void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text,
   record(canvas, face, text, color, pixels, centre_x - floor_div(pixels->w, 2), y);
 }
 
-void Fonts::paint_text(SDL_Surface* surface, const Shape& text) {
-  const SDL_Surface* pixels = rendered(text.face, text.text, text.color);
-  if (pixels == nullptr) return;
-  SDL_Rect where{text.x, text.y, 0, 0};
-  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), nullptr, surface, &where);
+const TextFace& Fonts::value_of(TTF_Font* face) {
+  for (const auto& [held, value] : faces_) {
+    if (held == face) return value;
+  }
+  const char* family = TTF_FontFaceFamilyName(face);
+  const char* style = TTF_FontFaceStyleName(face);
+  faces_.emplace_back(face,
+                      TextFace{family != nullptr ? family : "", style != nullptr ? style : "",
+                               TTF_FontHeight(face), TTF_FontAscent(face), TTF_GetFontStyle(face)});
+  return faces_.back().second;
 }
 
-int Fonts::width(TTF_Font* face, std::string_view text) {
-  if (text.empty() || face == nullptr) return 0;
-  const std::vector<Run> cut = runs(face, text);
-  if (!cut.empty()) {
-    return std::accumulate(cut.begin(), cut.end(), 0,
-                           [](int sum, const Run& run) { return sum + run.width; });
+TTF_Font* Fonts::holding(const TextFace& face) const {
+  for (const auto& [held, value] : faces_) {
+    if (value == face) return held;
   }
-  const std::string owned(text);
-  int w = 0;
-  int h = 0;
-  return TTF_SizeUTF8(face, owned.c_str(), &w, &h) == 0 ? w : 0;
+  return nullptr;
+}
+
+void Fonts::paint_text(SDL_Surface* surface, const TextShape& text) {
+  TTF_Font* face = holding(text.face);
+  if (face == nullptr) return;  // recorded with fonts that hold other faces
+  const SDL_Surface* pixels = rendered(face, text.text, text.color);
+  if (pixels == nullptr) return;
+  // No more than the size recorded, which is the shape's box, whatever these fonts render.
+  SDL_Rect from{0, 0, text.rect.w, text.rect.h};
+  SDL_Rect where{text.rect.x, text.rect.y, 0, 0};
+  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), &from, surface, &where);
 }

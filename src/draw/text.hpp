@@ -65,13 +65,13 @@ class Fonts {
   void write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                      int centre_x, int y);
 
-  // Blends a text shape's pixels onto the surface, within its clip rectangle.
-  void paint_text(SDL_Surface* surface, const Shape& text);
-
-  // The rendered width in pixels; 0 for empty text or text the face cannot render.
-  int width(TTF_Font* face, std::string_view text);
-
  private:
+  // Only the kit's execute paints (draw/draw.cpp), and it reaches the text's pixels through this.
+  friend struct TextPainter;
+  // Blends a text shape's pixels onto the surface, within its clip rectangle and the shape's
+  // own rectangle.
+  void paint_text(SDL_Surface* surface, const TextShape& text);
+
   struct Rendered {
     TTF_Font* face;
     Color color;
@@ -101,8 +101,13 @@ class Fonts {
   // text or text the face cannot render.
   const SDL_Surface* rendered(TTF_Font* face, std::string_view text, Color color);
   // Records the rendered text with its top-left corner at (x, y).
-  static void record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
-                     const SDL_Surface* pixels, int x, int y);
+  void record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
+              const SDL_Surface* pixels, int x, int y);
+
+  // What the face is, as shapes hold it; worked out once per face these fonts are handed.
+  const TextFace& value_of(TTF_Font* face);
+  // The face these fonts hold that is `face`; null when they hold none.
+  TTF_Font* holding(const TextFace& face) const;
 
   // The text cut where its direction, its script or the face drawing it changes, in the order
   // the runs stand on screen; empty when `face` draws all of it from left to right.
@@ -116,6 +121,7 @@ class Fonts {
 
   FontHandle font_;
   FontHandle title_font_;
+  std::vector<std::pair<TTF_Font*, TextFace>> faces_;  // the faces written in, and their values
   std::vector<Rendered> recent_;
   std::uint64_t uses_ = 0;
 

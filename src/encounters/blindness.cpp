@@ -41,5 +41,5 @@ void draw_blindness(const Game& game, Canvas& canvas, Fonts& fonts) {
   const int cy = game.shake_y + OFFSET_Y + game.gluttle.y + half;
   blend_layer_around(canvas, DARKNESS, DARKNESS_ALPHA, cx, cy, CLEAR_RADIUS);
   fonts.write_centred(canvas, fonts.font(), blindness_countdown(game), PURPLE,
-                      floor_div(game.WIDTH, 2), BLINDNESS_TEXT_TOP);
+                      floor_div(canvas.width(), 2), BLINDNESS_TEXT_TOP);
 }

@@ -27,8 +27,7 @@ inline void resume_play_after(Game& game, std::int64_t opened, std::int64_t limi
 }
 
 // The scene dimmed under a dark layer, and the encounter's lines over it.
-inline void draw_encounter_screen(const Game& game, Canvas& canvas, Fonts& fonts,
-                                  std::span<const TextLine> lines) {
+inline void draw_encounter_screen(Canvas& canvas, Fonts& fonts, std::span<const TextLine> lines) {
   blend_layer(canvas, {0, 0, 0}, ENCOUNTER_LAYER_ALPHA);
-  write_centred_lines(canvas, fonts, game.WIDTH, game.HEIGHT, lines);
+  write_centred_lines(canvas, fonts, lines);
 }

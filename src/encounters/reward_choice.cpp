@@ -29,5 +29,5 @@ void draw_reward_choice(const Game& game, Canvas& canvas, Fonts& fonts) {
       {Face::BODY, "[2] +1 Extra Life", WHITE, 20},
       {Face::BODY, reward_countdown(game), RED, 60},
   };
-  draw_encounter_screen(game, canvas, fonts, lines);
+  draw_encounter_screen(canvas, fonts, lines);
 }

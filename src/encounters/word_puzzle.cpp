@@ -43,5 +43,5 @@ void draw_word_puzzle(const Game& game, Canvas& canvas, Fonts& fonts) {
       {Face::TITLE, puzzle_box_text(game.user_guess), YELLOW, 20},
       {Face::BODY, puzzle_countdown(game), RED, 60},
   };
-  draw_encounter_screen(game, canvas, fonts, lines);
+  draw_encounter_screen(canvas, fonts, lines);
 }

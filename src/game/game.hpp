@@ -42,6 +42,36 @@ constexpr int GAME_STATE_COUNT = count_game_states();
 static_assert(GAME_STATE_COUNT == static_cast<int>(GameState::VICTORY) + 1,
               "the states run from 0 to the last one named, with no gaps");
 
+// What a state is to the rules, the frame and the checks that ask about it. Every such question
+// goes through state_kind, so a new state is decided here once, where the compiler asks for it,
+// rather than slipping silently to the wrong side of scattered comparisons.
+enum class StateKind : std::uint8_t {
+  MENU,        // no game: the menu hides the scene
+  NAME_ENTRY,  // a name typed before a game begins
+  MAZE,        // a game under way with the maze moving: actors move, items appear
+  ENCOUNTER,   // a game under way, paused by an encounter the avatar opened
+  ENDED,       // a game just ended, its result entered; only a key back to the menu counts
+};
+
+constexpr StateKind state_kind(GameState state) {
+  switch (state) {
+    case GameState::MENU: return StateKind::MENU;
+    case GameState::NAME_INPUT: return StateKind::NAME_ENTRY;
+    case GameState::PLAYING: return StateKind::MAZE;
+    case GameState::WORD_PUZZLE:
+    case GameState::REWARD_CHOICE: return StateKind::ENCOUNTER;
+    case GameState::GAMEOVER:
+    case GameState::VICTORY: return StateKind::ENDED;
+  }
+  return StateKind::MENU;  // not a state: unreachable from a GameState the game sets
+}
+
+// A game is under way: its score only grows, and the maze and actors are its own.
+constexpr bool in_game(GameState state) {
+  const StateKind kind = state_kind(state);
+  return kind == StateKind::MAZE || kind == StateKind::ENCOUNTER;
+}
+
 // A word of the puzzle and the clue that leads to it.
 struct WordPair {
   std::string_view word;

@@ -40,7 +40,7 @@ TileCode item_for_roll(double roll) {
 }
 
 void respawn_item(Game& game) {
-  if (game.game_state != GameState::PLAYING) return;
+  if (state_kind(game.game_state) != StateKind::MAZE) return;
   if (game.current_time - game.last_respawn_time <= RESPAWN_INTERVAL_MS) return;
   // The clock restarts even when no cell is free, so a full maze does not retry every frame.
   game.last_respawn_time = game.current_time;

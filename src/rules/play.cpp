@@ -5,9 +5,7 @@
 
 namespace {
 
-bool game_over(const Game& game) {
-  return game.game_state == GameState::GAMEOVER || game.game_state == GameState::VICTORY;
-}
+bool game_over(const Game& game) { return state_kind(game.game_state) == StateKind::ENDED; }
 
 bool touches(const Ghost& ghost, const Gluttle& gluttle) {
   return std::abs(ghost.x - gluttle.x) < TOUCH_DISTANCE &&

@@ -98,14 +98,14 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
 
 const std::vector<HighScoreEntry>& table_shown(const Game& game, const Outside& outside) {
   static const std::vector<HighScoreEntry> NONE;
-  if (game.game_state != GameState::MENU) return NONE;
+  if (state_kind(game.game_state) != StateKind::MENU) return NONE;
   return outside.menu_scores.table(outside.score_dir);
 }
 
 void draw(const Game& game, Canvas& canvas, Fonts& fonts,
           const std::vector<HighScoreEntry>& table) {
   // The menu's opaque layer hides everything drawn before it: the scene is not drawn at all.
-  if (game.game_state == GameState::MENU) {
+  if (state_kind(game.game_state) == StateKind::MENU) {
     draw_menu(game, canvas, fonts, table);
     return;
   }
@@ -120,8 +120,8 @@ void draw(const Game& game, Canvas& canvas, Fonts& fonts,
 
   switch (game.game_state) {
     case GameState::NAME_INPUT: draw_name_input(game, canvas, fonts); break;
-    case GameState::GAMEOVER: draw_game_over(game, canvas, fonts); break;
-    case GameState::VICTORY: draw_victory(game, canvas, fonts); break;
+    case GameState::GAMEOVER: draw_game_over(canvas, fonts); break;
+    case GameState::VICTORY: draw_victory(canvas, fonts); break;
     case GameState::WORD_PUZZLE: draw_word_puzzle(game, canvas, fonts); break;
     case GameState::REWARD_CHOICE: draw_reward_choice(game, canvas, fonts); break;
     case GameState::MENU:  // drawn above

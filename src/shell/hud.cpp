@@ -10,5 +10,5 @@ void draw_hud(const Game& game, Canvas& canvas, Fonts& fonts) {
   fonts.write(canvas, fonts.font(), player, WHITE, game.OFFSET_X, HUD_TOP);
   const std::string lives = "LIVES: " + std::to_string(game.lives);
   fonts.write(canvas, fonts.font(), lives, YELLOW,
-              game.WIDTH - game.OFFSET_X - HUD_LIVES_LEFT_OF_EDGE, HUD_TOP);
+              canvas.width() - game.OFFSET_X - HUD_LIVES_LEFT_OF_EDGE, HUD_TOP);
 }

@@ -70,7 +70,6 @@ std::string number(double v) {
 Surface make_icon(int size) {
   Surface icon = make_surface(size, size);
   if (!icon) return icon;
-  fill_surface(icon.get(), SDL_MapRGBA(icon->format, 0, 0, 0, 0));
   Picture picture;
   Canvas canvas(picture, size, size);
   const double scale = size / UNITS;

@@ -1,6 +1,5 @@
 #include "shell/loop.hpp"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "draw/draw.hpp"
@@ -28,38 +27,19 @@ bool WindowScreen::present(const std::vector<SDL_Rect>& parts) {
   return SDL_UpdateWindowSurfaceRects(window_, parts.data(), static_cast<int>(parts.size())) == 0;
 }
 
-SDL_Surface* OffscreenScreen::surface() {
-  const int width = game_.WIDTH;
-  const int height = game_.HEIGHT;
-  if (withheld_ || width <= 0 || height <= 0) return nullptr;
-  if (!surface_ || surface_->w != width || surface_->h != height) {
-    // Never two of the largest at once.
-    surface_.reset();
-    shown_.reset();
-    surface_ = make_surface(width, height);
-    shown_ = make_surface(width, height);
-    if (!surface_ || !shown_) {
-      surface_.reset();
-      shown_.reset();
-      return nullptr;
-    }
-    fill_surface(surface_.get(), leftover_);
-    fill_surface(shown_.get(), leftover_);
-  }
-  return surface_.get();
-}
-
-bool OffscreenScreen::present(const std::vector<SDL_Rect>& parts) {
-  for (const SDL_Rect& part : parts) copy_part(surface_.get(), shown_.get(), part);
-  return true;
-}
-
 bool Loop::frame(std::int64_t now, const std::vector<SDL_Event>& raw) {
-  // Any window event may mean that the window lost its picture (an exposure) or got a new
-  // surface (a resize). They are rare, so any will do.
-  const bool window_event = std::any_of(
-      raw.begin(), raw.end(), [](const SDL_Event& e) { return e.type == SDL_WINDOWEVENT; });
-  if (window_event && kept_ == Kept::PICTURE) kept_ = Kept::SURFACE;
+  // Any window event may mean that the window lost its picture (an exposure). A size change
+  // means more: SDL frees the window's surface and makes a new one, which may come back at the
+  // same address and size after a resize and back, so only a surface painted whole is trusted.
+  for (const SDL_Event& e : raw) {
+    if (e.type != SDL_WINDOWEVENT) continue;
+    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+        e.window.event == SDL_WINDOWEVENT_RESIZED) {
+      kept_ = Kept::NOTHING;
+    } else if (kept_ == Kept::PICTURE) {
+      kept_ = Kept::SURFACE;
+    }
+  }
   shown_ = &NONE;
   if (!update(game_, now, translate_events(raw), outside_)) return false;
 

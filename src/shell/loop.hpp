@@ -1,8 +1,8 @@
 #pragma once
 
 // The game's frame loop: what one frame does, where its picture goes, and how frames are paced.
-// The game runs it on its window and SDL's clock; tests, the soak, the fuzzer and the benchmark
-// run the same frames on an offscreen screen and a clock of their own.
+// The game runs it on its window; tests, the soak, the fuzzer and the benchmark run the same
+// frames on screens of their own.
 
 #include <SDL2/SDL.h>
 
@@ -12,7 +12,6 @@
 
 #include "draw/picture.hpp"
 #include "draw/repaint.hpp"
-#include "draw/surface.hpp"
 #include "draw/text.hpp"
 #include "game/game.hpp"
 #include "shell/clock.hpp"
@@ -39,30 +38,6 @@ class WindowScreen final : public Screen {
  private:
   SDL_Window* window_;
   bool told_no_surface_ = false;
-};
-
-// A stand-in for the window: a surface of the game's window size, and a second one that holds
-// what the window shows, which only the presented parts reach.
-class OffscreenScreen final : public Screen {
- public:
-  explicit OffscreenScreen(const Game& game) : game_(game) {}
-  SDL_Surface* surface() override;
-  bool present(const std::vector<SDL_Rect>& parts) override;
-
-  // What the window would show; null before the first present after a new surface.
-  const SDL_Surface* shown() const { return shown_.get(); }
-  // A new surface and the shown picture start out as leftovers: pixels that no frame painted,
-  // which a repaint must never let through.
-  void fill_new_with(std::uint32_t leftover) { leftover_ = leftover; }
-  // While withheld there is no surface, as for a window of no area: frames are not painted.
-  void withhold(bool withheld) { withheld_ = withheld; }
-
- private:
-  const Game& game_;
-  Surface surface_;
-  Surface shown_;
-  std::uint32_t leftover_ = 0;
-  bool withheld_ = false;
 };
 
 // One frame of the game at a time: the events SDL queued since the last frame, the rules,

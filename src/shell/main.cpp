@@ -8,11 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#ifdef GLUTTLE_FRAME_LOG
-#include <array>
-#include <fstream>
-#include <numeric>
-#endif
 #include <memory>
 #include <random>
 #include <string>
@@ -21,6 +16,7 @@
 #include "game/game.hpp"
 #include "scores/table_writer.hpp"
 #include "shell/fonts.hpp"
+#include "shell/frame_watch.hpp"
 #include "shell/icon.hpp"
 #include "shell/loop.hpp"
 #include "shell/lost_display.hpp"
@@ -89,37 +85,6 @@ void close_on_hang_up() {
   ::sigaction(SIGHUP, &hang_up, nullptr);
 }
 
-#ifdef GLUTTLE_FRAME_LOG
-// Only in the frame-log build for bench/cpu_ratio.sh: for each frame, when it was presented (on
-// the monotonic clock), its state, how many pixels it showed anew and whether it wrote the
-// high-score table; kept in memory and written to frame-times.log in the working directory when
-// the window closes.
-class FrameLog {
- public:
-  FrameLog() { frames_.reserve(1 << 16); }
-  ~FrameLog() {
-    std::ofstream out("frame-times.log");
-    for (const auto& [presented_ns, state, shown, wrote_table] : frames_) {
-      out << presented_ns << ' ' << state << ' ' << shown << ' ' << wrote_table << '\n';
-    }
-  }
-  FrameLog(const FrameLog&) = delete;
-  FrameLog& operator=(const FrameLog&) = delete;
-
-  void presented(std::int64_t now_ns, const Game& game, const std::vector<SDL_Rect>& shown) {
-    const std::int64_t pixels = std::accumulate(
-        shown.begin(), shown.end(), std::int64_t{0},
-        [](std::int64_t sum, const SDL_Rect& r) { return sum + std::int64_t{r.w} * r.h; });
-    frames_.push_back({now_ns, static_cast<std::int64_t>(game.game_state), pixels,
-                       game.outcome.result_to_enter ? 1 : 0});
-  }
-
- private:
-  // When presented, the state, how many pixels were shown anew, whether it wrote the table.
-  std::vector<std::array<std::int64_t, 4>> frames_;
-};
-#endif
-
 }  // namespace
 
 int main() {
@@ -158,12 +123,7 @@ int main() {
   const Outside outside{silent, ".", &table_writer, &audio};
   WindowScreen screen(window.get());
   Loop loop(game, fonts, outside, screen);
-#ifdef GLUTTLE_FRAME_LOG
-  FrameLog log;
-  run_frames(loop, clock,
-             [&](const Loop& done) { log.presented(clock.nanoseconds(), game, done.shown()); });
-#else
-  run_frames(loop, clock);
-#endif
+  const FrameWatch watch = watch_frames(game, clock);
+  run_frames(loop, clock, watch);
   return 0;
 }

@@ -12,10 +12,6 @@ constexpr int FIRST_HIGH_SCORE_TOP = 105;
 
 const char* on_off(bool on) { return on ? "ON" : "OFF"; }
 
-void write_lines(const Game& game, Canvas& canvas, Fonts& fonts, std::span<const TextLine> lines) {
-  write_centred_lines(canvas, fonts, game.WIDTH, game.HEIGHT, lines);
-}
-
 }  // namespace
 
 void draw_menu(const Game& game, Canvas& canvas, Fonts& fonts,
@@ -34,14 +30,14 @@ void draw_menu(const Game& game, Canvas& canvas, Fonts& fonts,
   for (const HighScoreEntry& entry : entries) {
     // A file the game did not write may hold any number of entries; those below the window's
     // bottom edge would draw nothing.
-    if (floor_div(game.HEIGHT, 2) + top >= canvas.height()) break;
+    if (floor_div(canvas.height(), 2) + top >= canvas.height()) break;
     lines.push_back(
         {Face::BODY,
          std::to_string(place++) + ". " + entry.name + " - " + std::to_string(entry.score), WHITE,
          top});
     top += HIGH_SCORE_LINE_STEP;
   }
-  write_lines(game, canvas, fonts, lines);
+  write_centred_lines(canvas, fonts, lines);
 }
 
 void draw_name_input(const Game& game, Canvas& canvas, Fonts& fonts) {
@@ -51,21 +47,21 @@ void draw_name_input(const Game& game, Canvas& canvas, Fonts& fonts) {
       {Face::BODY, "Name: " + game.player_name + "_", WHITE, -10},
       {Face::BODY, "Press [ENTER] to Begin", GREEN, 30},
   };
-  write_lines(game, canvas, fonts, lines);
+  write_centred_lines(canvas, fonts, lines);
 }
 
-void draw_game_over(const Game& game, Canvas& canvas, Fonts& fonts) {
+void draw_game_over(Canvas& canvas, Fonts& fonts) {
   const TextLine lines[] = {
       {Face::TITLE, "GAME OVER", RED, -20},
       {Face::BODY, "PRESS 'R' FOR MENU", WHITE, 20},
   };
-  write_lines(game, canvas, fonts, lines);
+  write_centred_lines(canvas, fonts, lines);
 }
 
-void draw_victory(const Game& game, Canvas& canvas, Fonts& fonts) {
+void draw_victory(Canvas& canvas, Fonts& fonts) {
   const TextLine lines[] = {
       {Face::TITLE, "MAZE CLEARED - YOU WIN!", GREEN, -20},
       {Face::BODY, "PRESS 'R' FOR MENU", WHITE, 20},
   };
-  write_lines(game, canvas, fonts, lines);
+  write_centred_lines(canvas, fonts, lines);
 }

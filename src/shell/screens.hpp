@@ -21,5 +21,5 @@ void draw_menu(const Game& game, Canvas& canvas, Fonts& fonts,
 void draw_name_input(const Game& game, Canvas& canvas, Fonts& fonts);
 
 // The end screens leave the scene in full view.
-void draw_game_over(const Game& game, Canvas& canvas, Fonts& fonts);
-void draw_victory(const Game& game, Canvas& canvas, Fonts& fonts);
+void draw_game_over(Canvas& canvas, Fonts& fonts);
+void draw_victory(Canvas& canvas, Fonts& fonts);

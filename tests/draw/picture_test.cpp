@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "draw/draw.hpp"
 #include "draw/repaint.hpp"
@@ -206,42 +207,102 @@ TEST(ChangedBoxes, HoldEveryPixelThatDiffers) {
 }
 
 // Shapes are equal only when every field is: a field left out of the comparison would leave
-// stale pixels where only that field changed.
+// stale pixels where only that field changed. A tile set counts by what it holds, so one changed
+// in place is a different shape.
 TEST(Shape, DiffersInAnyOneField) {
-  const Shape base = [] {
-    Shape s = shape(Shape::Kind::TEXT, RED, 1, 2, 3, 4);
-    s.alpha = 5;
-    s.face = test_fonts().font();
-    s.text = "SCORE: 10";
-    s.tiles = &TEST_TILES;
-    s.key = 6;
-    s.box = {7, 8, 9, 10};
-    return s;
-  }();
-  struct Change {
+  constexpr Box BOX{7, 8, 9, 10};
+  const FillShape fill{{1, 2, 3, 4}, RED};
+  const DiscShape disc{1, 2, 3, RED};
+  const OutlineShape outline{{1, 2, 3, 4}, RED};
+  const LayerShape layer{RED, 5};
+  const ClearDiscShape clear{1, 2, 3};
+  const TextShape text{{"Nimbus Mono PS", "Bold", 18, 14, 0}, "SCORE: 10", RED, {1, 2, 3, 4}};
+  const TileRowShape row{TEST_TILES, 1, 2, 6};
+  // The base shape, and the same with one field changed.
+  const auto changed = [&](const auto& base, auto change) {
+    auto other = base;
+    change(other);
+    return std::pair{Shape{base, BOX}, Shape{other, BOX}};
+  };
+  struct Case {
     const char* field;
-    void (*apply)(Shape&);
+    std::pair<Shape, Shape> shapes;
   };
-  const Change changes[] = {
-      {"kind", [](Shape& s) { s.kind = Shape::Kind::FILL; }},
-      {"alpha", [](Shape& s) { s.alpha = 6; }},
-      {"colour", [](Shape& s) { s.color.b = 1; }},
-      {"x", [](Shape& s) { ++s.x; }},
-      {"y", [](Shape& s) { ++s.y; }},
-      {"w", [](Shape& s) { ++s.w; }},
-      {"h", [](Shape& s) { ++s.h; }},
-      {"face", [](Shape& s) { s.face = test_fonts().title_font(); }},
-      {"text", [](Shape& s) { s.text = "SCORE: 11"; }},
-      {"tiles", [](Shape& s) { s.tiles = nullptr; }},
-      {"key", [](Shape& s) { s.key = 7; }},
-      {"box", [](Shape& s) { ++s.box.h; }},
+  const Case cases[] = {
+      {"kind", {Shape{fill, BOX}, Shape{outline, BOX}}},
+      {"box", {Shape{fill, BOX}, Shape{fill, {7, 8, 9, 11}}}},
+      {"fill x", changed(fill, [](FillShape& s) { ++s.rect.x; })},
+      {"fill y", changed(fill, [](FillShape& s) { ++s.rect.y; })},
+      {"fill w", changed(fill, [](FillShape& s) { ++s.rect.w; })},
+      {"fill h", changed(fill, [](FillShape& s) { ++s.rect.h; })},
+      {"fill colour", changed(fill, [](FillShape& s) { s.color.b = 1; })},
+      {"disc x", changed(disc, [](DiscShape& s) { ++s.cx; })},
+      {"disc y", changed(disc, [](DiscShape& s) { ++s.cy; })},
+      {"disc radius", changed(disc, [](DiscShape& s) { ++s.radius; })},
+      {"disc colour", changed(disc, [](DiscShape& s) { s.color.g = 1; })},
+      {"outline w", changed(outline, [](OutlineShape& s) { ++s.rect.w; })},
+      {"outline colour", changed(outline, [](OutlineShape& s) { s.color.r = 1; })},
+      {"layer colour", changed(layer, [](LayerShape& s) { s.color.b = 1; })},
+      {"layer alpha", changed(layer, [](LayerShape& s) { ++s.alpha; })},
+      {"clear disc x", changed(clear, [](ClearDiscShape& s) { ++s.cx; })},
+      {"clear disc y", changed(clear, [](ClearDiscShape& s) { ++s.cy; })},
+      {"clear disc radius", changed(clear, [](ClearDiscShape& s) { ++s.radius; })},
+      {"text face family", changed(text, [](TextShape& s) { s.face.family = "Liberation Mono"; })},
+      {"text face style", changed(text, [](TextShape& s) { s.face.style = "Regular"; })},
+      {"text face height", changed(text, [](TextShape& s) { ++s.face.height; })},
+      {"text face ascent", changed(text, [](TextShape& s) { ++s.face.ascent; })},
+      {"text face style flags", changed(text, [](TextShape& s) { s.face.ttf_style = 1; })},
+      {"text", changed(text, [](TextShape& s) { s.text = "SCORE: 11"; })},
+      {"text colour", changed(text, [](TextShape& s) { s.color.b = 1; })},
+      {"text x", changed(text, [](TextShape& s) { ++s.rect.x; })},
+      {"text h", changed(text, [](TextShape& s) { ++s.rect.h; })},
+      {"tile size", changed(row, [](TileRowShape& s) { ++s.tiles.size; })},
+      {"tile columns", changed(row, [](TileRowShape& s) { ++s.tiles.columns; })},
+      {"tile look kind",
+       changed(row, [](TileRowShape& s) { s.tiles.looks[1].kind = TileLook::Kind::OUTLINE; })},
+      {"tile look colour", changed(row, [](TileRowShape& s) { s.tiles.looks[1].color.g = 1; })},
+      {"tile look radius", changed(row, [](TileRowShape& s) { ++s.tiles.looks[1].radius; })},
+      {"tile row x", changed(row, [](TileRowShape& s) { ++s.x; })},
+      {"tile row y", changed(row, [](TileRowShape& s) { ++s.y; })},
+      {"tile row key", changed(row, [](TileRowShape& s) { ++s.key; })},
   };
-  EXPECT_EQ(base, Shape(base));
-  for (const Change& change : changes) {
-    Shape other = base;
-    change.apply(other);
-    EXPECT_NE(base, other) << change.field;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.shapes.first, Shape(c.shapes.first)) << c.field;
+    EXPECT_NE(c.shapes.first, c.shapes.second) << c.field;
   }
+}
+
+// A text holds its face by what the face is: the same face opened again is the same, another
+// size is not, and fonts that hold no such face paint nothing of it.
+TEST(Shape, TextFacesCompareByWhatTheyAre) {
+  std::string error;
+  Fonts again = load_fonts(error);
+  ASSERT_TRUE(again.loaded()) << error;
+  const auto text_in = [](Fonts& fonts, TTF_Font* face) {
+    Picture picture;
+    Canvas canvas(picture, 200, 50);
+    fonts.write(canvas, face, "SCORE: 10", WHITE, 1, 2);
+    return picture;
+  };
+  Fonts& fonts = test_fonts();
+  const Picture body = text_in(fonts, fonts.font());
+  ASSERT_EQ(body.shapes.size(), 1u);
+  EXPECT_EQ(body.shapes[0], text_in(again, again.font()).shapes.at(0))
+      << "the same face, opened twice";
+  EXPECT_NE(body.shapes[0], text_in(fonts, fonts.title_font()).shapes.at(0)) << "another size";
+
+  Surface surface = make_surface(200, 50);
+  execute(body, surface.get(), no_fonts());
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 200; ++x) ASSERT_EQ(pixel_at(surface.get(), x, y), (Color{0, 0, 0}));
+  }
+  execute(body, surface.get(), again);
+  EXPECT_EQ(pixel_at(surface.get(), 0, 0), (Color{0, 0, 0}));
+  int written = 0;
+  for (int y = 0; y < 50; ++y) {
+    for (int x = 0; x < 200; ++x) written += pixel_at(surface.get(), x, y) == WHITE;
+  }
+  EXPECT_GT(written, 0) << "fonts holding the face paint it";
 }
 
 // Close boxes become one part, far ones stay apart, and past a number of parts the repaint

@@ -253,7 +253,7 @@ TEST(Text, TextTheFaceCoversIsRenderedInOnePiece) {
         << c.text;
     int w = 0, h = 0;
     ASSERT_EQ(TTF_SizeUTF8(c.face, c.text.c_str(), &w, &h), 0);
-    EXPECT_EQ(fonts.width(c.face, c.text), w) << c.text;
+    EXPECT_EQ(text_width(fonts, c.face, c.text), w) << c.text;
   }
 }
 
@@ -265,7 +265,7 @@ TEST(Text, WithoutAFallbackFaceTheNameIsDrawnAsBefore) {
     EXPECT_EQ(differing(written(fonts, face, MIXED, WHITE), rendered_whole(face, MIXED, WHITE)), 0);
     int w = 0, h = 0;
     ASSERT_EQ(TTF_SizeUTF8(face, MIXED.c_str(), &w, &h), 0);
-    EXPECT_EQ(fonts.width(face, MIXED), w);
+    EXPECT_EQ(text_width(fonts, face, MIXED), w);
   }
 }
 
@@ -277,7 +277,7 @@ TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
   for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
     SCOPED_TRACE(face == fonts.font() ? "font" : "title_font");
     const Surface s = written(fonts, face, MIXED, WHITE);
-    const int width = fonts.width(face, MIXED);
+    const int width = text_width(fonts, face, MIXED);
     const Ink all = ink(s, 0, W, lit);
     ASSERT_FALSE(all.empty());
     EXPECT_GE(all.left, X);
@@ -288,17 +288,18 @@ TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
 
     std::string before;
     for (const std::string& letter : code_points(MIXED)) {
-      const int from = X + fonts.width(face, before);
-      const int to = X + fonts.width(face, before + letter);
+      const int from = X + text_width(fonts, face, before);
+      const int to = X + text_width(fonts, face, before + letter);
       EXPECT_FALSE(ink(s, from, to, strong).empty()) << "blank at \"" << letter << "\"";
       before += letter;
     }
 
     // Z, Zhe and the Hebrew letters have no descender: their lowest strong rows are the baseline.
-    const int z_bottom = ink(s, X, X + fonts.width(face, "Z"), strong).bottom;
-    const int zhe_left = X + fonts.width(face, "Zo\u00eb");
-    const int zhe_bottom = ink(s, zhe_left, zhe_left + fonts.width(face, "\u0416"), strong).bottom;
-    const int hebrew_left = X + fonts.width(face, LATIN_AND_CYRILLIC);
+    const int z_bottom = ink(s, X, X + text_width(fonts, face, "Z"), strong).bottom;
+    const int zhe_left = X + text_width(fonts, face, "Zo\u00eb");
+    const int zhe_bottom =
+        ink(s, zhe_left, zhe_left + text_width(fonts, face, "\u0416"), strong).bottom;
+    const int hebrew_left = X + text_width(fonts, face, LATIN_AND_CYRILLIC);
     const int hebrew_bottom = ink(s, hebrew_left, X + width, strong).bottom;
     EXPECT_EQ(zhe_bottom, z_bottom);
     EXPECT_NEAR(hebrew_bottom, z_bottom, 1);
@@ -330,8 +331,8 @@ TEST(Text, EachRunIsItsFacesOwnRenderingAtTheSameSize) {
     TTF_SetFontScriptName(fallback.get(), "Hebr");
 
     const Surface s = written(fonts, face, MIXED, WHITE);
-    const int split = X + fonts.width(face, LATIN_AND_CYRILLIC);
-    const int end = X + fonts.width(face, MIXED);
+    const int split = X + text_width(fonts, face, LATIN_AND_CYRILLIC);
+    const int end = X + text_width(fonts, face, MIXED);
     // Each run alone, found at the height the common baseline puts it.
     const auto matches_somewhere = [&](TTF_Font* by, const std::string& text, int from, int to) {
       for (int dy = -12; dy <= 12; ++dy) {
@@ -397,7 +398,7 @@ TEST(Text, AHebrewNameIsItsLettersDrawnFromRightToLeft) {
         glyphs.push_back({*letter, advance * 64});
       }
       const Layout layout = lay_out(hebrew.get(), {glyphs});
-      EXPECT_EQ(fonts.width(face, name), layout.width);
+      EXPECT_EQ(text_width(fonts, face, name), layout.width);
       EXPECT_EQ(fewest_differing(written(fonts, face, name, WHITE), hebrew.get(), layout), 0);
     }
   }
@@ -451,7 +452,7 @@ TEST(Text, AnArabicNameIsDrawnAsHbShapeShapesIt) {
         }
       }
       const Layout layout = lay_out(arabic.get(), runs);
-      EXPECT_EQ(fonts.width(face, row.name), layout.width);
+      EXPECT_EQ(text_width(fonts, face, row.name), layout.width);
       EXPECT_EQ(fewest_differing(written(fonts, face, row.name, WHITE), arabic.get(), layout), 0);
     }
   }
@@ -465,11 +466,11 @@ TEST(Text, MixedTextIsCentredByItsDrawnWidth) {
       Surface centred = canvas();
       write_centred_on(centred.get(), fonts, face, text, WHITE, 201, Y);
       Surface placed = canvas();
-      write_on(placed.get(), fonts, face, text, WHITE, 201 - fonts.width(face, text) / 2, Y);
+      write_on(placed.get(), fonts, face, text, WHITE, 201 - text_width(fonts, face, text) / 2, Y);
       EXPECT_EQ(differing(centred, placed), 0) << text;
       const Ink drawn = ink(placed, 0, W, lit);
-      EXPECT_LT(drawn.right - drawn.left, fonts.width(face, text)) << text;
-      EXPECT_GT(drawn.right - drawn.left, fonts.width(face, text) * 3 / 4) << text;
+      EXPECT_LT(drawn.right - drawn.left, text_width(fonts, face, text)) << text;
+      EXPECT_GT(drawn.right - drawn.left, text_width(fonts, face, text) * 3 / 4) << text;
     }
   }
 }
@@ -490,7 +491,7 @@ TEST(Text, AFallbackFaceIsSoughtOncePerCharacter) {
   for (int frame = 0; frame < 3; ++frame) {
     for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
       for (Color color : {WHITE, YELLOW}) write_on(s.get(), fonts, face, MIXED, color, X, Y);
-      fonts.width(face, "PLAYER: " + MIXED);
+      text_width(fonts, face, "PLAYER: " + MIXED);
       write_on(s.get(), fonts, face, "PLAYER: ZO\u00cb", WHITE, X, Y);
     }
   }

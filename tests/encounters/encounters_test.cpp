@@ -50,7 +50,7 @@ TEST(WordPuzzle, EveryWordIsSolvedByItsFourLettersAndEveryClueFitsTheWindow) {
     step(game, 1116, {last, typed('q'), key_event(SDLK_RETURN)});
     EXPECT_EQ(game.game_state, GameState::PLAYING) << word << ": not solved as typed";
     EXPECT_EQ(game.score, score + 150) << word;
-    EXPECT_LE(fonts.width(fonts.font(), "Clue: " + std::string(pair.clue)), game.WIDTH)
+    EXPECT_LE(text_width(fonts, fonts.font(), "Clue: " + std::string(pair.clue)), game.WIDTH)
         << pair.clue;
   }
 }

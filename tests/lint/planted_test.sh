@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A rule of scripts/lint passes on the game's own sources and catches a fault planted in a copy
 # of them, naming it:
-#   planted_test.sh raw      an SDL_FillRect in a screen's drawing
+#   planted_test.sh raw      a fill, blit, lock, conversion or pixel access of each kind, and a
+#                            call of the kit's own painting helpers, in a screen's drawing
 #   planted_test.sh layers   the maze including the frame above it, and a folder left out of the
 #                            list of layers
 set -euo pipefail
@@ -31,8 +32,30 @@ caught() {
 
 case "$rule" in
   raw)
-    caught "an SDL_FillRect in a screen" "$scratch/src/shell/screens.cpp:.*SDL_FillRect" \
-      'echo "void stray(SDL_Surface* s) { SDL_FillRect(s, nullptr, 0); }" >>"$scratch/src/shell/screens.cpp"'
+    # One row per way round the kit: a line planted at the end of a screen's drawing.
+    while IFS='|' read -r needle line; do
+      caught "$needle in a screen" "$scratch/src/shell/screens.cpp:.*$needle" \
+        "echo '$line' >>\"\$scratch/src/shell/screens.cpp\""
+    done <<'ROWS'
+SDL_FillRect|void stray(SDL_Surface* s) { SDL_FillRect(s, nullptr, 0); }
+SDL_FillRects|void stray(SDL_Surface* s, const SDL_Rect* r) { SDL_FillRects(s, r, 1, 0); }
+SDL_BlitSurface|void stray(SDL_Surface* a, SDL_Surface* b) { SDL_BlitSurface(a, nullptr, b, nullptr); }
+SDL_BlitScaled|void stray(SDL_Surface* a, SDL_Surface* b) { SDL_BlitScaled(a, nullptr, b, nullptr); }
+SDL_UpperBlitScaled|void stray(SDL_Surface* a, SDL_Surface* b) { SDL_UpperBlitScaled(a, nullptr, b, nullptr); }
+SDL_LowerBlit|void stray(SDL_Surface* a, SDL_Surface* b, SDL_Rect* r) { SDL_LowerBlit(a, r, b, r); }
+SDL_LowerBlitScaled|void stray(SDL_Surface* a, SDL_Surface* b, SDL_Rect* r) { SDL_LowerBlitScaled(a, r, b, r); }
+SDL_SoftStretch|void stray(SDL_Surface* a, SDL_Surface* b) { SDL_SoftStretch(a, nullptr, b, nullptr); }
+SDL_LockSurface|void stray(SDL_Surface* s) { SDL_LockSurface(s); }
+SDL_ConvertPixels|void stray(void* p) { SDL_ConvertPixels(1, 1, 0, p, 4, 0, p, 4); }
+SDL_ConvertSurface|SDL_Surface* stray(SDL_Surface* s) { return SDL_ConvertSurfaceFormat(s, 0, 0); }
+SDL_CreateRGBSurfaceWithFormatFrom|SDL_Surface* stray(void* p) { return SDL_CreateRGBSurfaceWithFormatFrom(p, 1, 1, 32, 4, 0); }
+SDL_SetClipRect|void stray(SDL_Surface* s) { SDL_SetClipRect(s, nullptr); }
+->pixels|void stray(SDL_Surface* s) { static_cast<Uint32*>(s->pixels)[0] = 0; }
+fill_surface|void stray(SDL_Surface* s) { fill_surface(s, 0); }
+copy_part|void stray(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) { copy_part(a, b, r); }
+paint_text|void stray(Fonts& f, SDL_Surface* s, const Shape& t) { f.paint_text(s, t); }
+fill_pixels|void stray(SDL_Surface* s, const SDL_Rect& r) { fill_pixels(s, r, 0); }
+ROWS
     ;;
   layers)
     caught "the maze including the frame" "maze/ includes shell/" \

@@ -46,9 +46,9 @@ TEST_F(FontsTest, TextIsPlacedByItsTopLeftCorner) {
   fill_rect(s.get(), 0, 0, 300, 80, BLACK);
   write_on(s.get(), fonts, fonts.font(), "", WHITE, 40, 20);
   write_on(s.get(), fonts, fonts.font(), "MENU \u00cb\u540d", WHITE, 40, 20);
-  const int width = fonts.width(fonts.font(), "MENU \u00cb\u540d");
+  const int width = text_width(fonts, fonts.font(), "MENU \u00cb\u540d");
   ASSERT_GT(width, 0);
-  EXPECT_EQ(fonts.width(fonts.font(), ""), 0);
+  EXPECT_EQ(text_width(fonts, fonts.font(), ""), 0);
 
   int min_x = 300, max_x = -1, min_y = 80;
   for (int y = 0; y < 80; ++y)

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "offscreen_screen.hpp"
 #include "support.hpp"
 
 namespace {
@@ -57,23 +58,22 @@ SDL_Event window_event(Uint8 what) {
   return e;
 }
 
+SDL_Event size_changed(int width, int height) {
+  SDL_Event e = window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
+  e.window.data1 = width;
+  e.window.data2 = height;
+  return e;
+}
+
 bool is_whole(const std::vector<SDL_Rect>& parts, const Game& game) {
   return parts.size() == 1 && parts[0].x == 0 && parts[0].y == 0 && parts[0].w == game.WIDTH &&
          parts[0].h == game.HEIGHT;
 }
 
-// Whether the surface holds the game's frame, pixel for pixel.
+// Whether the surface holds the game's frame, in every pixel's colour.
 bool holds_the_frame(const SDL_Surface* s, const Game& game) {
   const Surface want = frame_of(game);
-  for (int y = 0; y < s->h; ++y) {
-    if (std::memcmp(
-            static_cast<const std::uint8_t*>(s->pixels) + std::ptrdiff_t{y} * s->pitch,
-            static_cast<const std::uint8_t*>(want->pixels) + std::ptrdiff_t{y} * want->pitch,
-            static_cast<std::size_t>(s->w) * 4) != 0) {
-      return false;
-    }
-  }
-  return true;
+  return surface_fault(s, want.get(), "executed from scratch").empty();
 }
 
 void scribble(SDL_Surface* s) {
@@ -131,7 +131,7 @@ TEST(FramePacer, StartsAfreshOnlyAfterAStall) {
 }
 
 // What the loop shows and paints after the window lost its picture, after a present that
-// failed, and while the window has no surface.
+// failed, while the window has no surface, and on a new surface after a size change.
 TEST(Loop, RepaintsAndShowsWhatTheWindowLost) {
   Game game = test_game();
   FakeScreen screen(game);
@@ -171,6 +171,19 @@ TEST(Loop, RepaintsAndShowsWhatTheWindowLost) {
   ASSERT_TRUE(loop.frame(now += 16, {}));
   EXPECT_TRUE(is_whole(screen.presented, game));
   EXPECT_TRUE(holds_the_frame(screen.kept(), game)) << "painted again once a surface is back";
+
+  // A resize and back between two frames: SDL's new surface may come at the same address and
+  // size as the one it freed, holding none of the picture.
+  ASSERT_TRUE(loop.frame(now += 16, {}));
+  const SDL_Surface* before = screen.kept();
+  scribble(screen.kept());
+  screen.presented.clear();
+  ASSERT_TRUE(loop.frame(now += 16, {size_changed(game.WIDTH + 40, game.HEIGHT),
+                                     size_changed(game.WIDTH, game.HEIGHT)}));
+  ASSERT_EQ(screen.kept(), before) << "the same address and size";
+  EXPECT_TRUE(is_whole(screen.presented, game));
+  EXPECT_TRUE(holds_the_frame(screen.kept(), game))
+      << "a surface after a size change painted whole";
 
   SDL_Event quit{};
   quit.type = SDL_QUIT;

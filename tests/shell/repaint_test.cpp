@@ -2,50 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <random>
 
+#include "offscreen_screen.hpp"
+#include "play_kit.hpp"
+#include "shell/loop.hpp"
 #include "support.hpp"
-
-namespace {
-
-// The window's own format under X11: 32 bits, no alpha.
-Surface window_surface(int width, int height) {
-  Surface s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
-  // A new window surface holds nothing of the game's: garbage, as far as it knows.
-  SDL_FillRect(s.get(), nullptr, 0x00c0ffee);
-  return s;
-}
-
-// How many pixels differ in colour between two surfaces of the same size and format.
-int differing_pixels(const SDL_Surface* a, const SDL_Surface* b) {
-  int differing = 0;
-  for (int y = 0; y < a->h; ++y) {
-    // Rows are mostly the same to the byte; the byte above red is no colour, so only rows that
-    // differ somewhere are looked at pixel by pixel.
-    if (std::memcmp(static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch,
-                    static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch,
-                    static_cast<std::size_t>(a->w) * 4) == 0) {
-      continue;
-    }
-    const auto* ra = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const std::uint8_t*>(a->pixels) + y * a->pitch);
-    const auto* rb = reinterpret_cast<const std::uint32_t*>(
-        static_cast<const std::uint8_t*>(b->pixels) + y * b->pitch);
-    for (int x = 0; x < a->w; ++x) differing += ((ra[x] ^ rb[x]) & 0x00ffffffu) != 0;
-  }
-  return differing;
-}
-
-// The frame executed from scratch, on a surface of garbage (kept from frame to frame only to
-// save making one each time).
-void draw_from_scratch(const Game& game, const Outside& outside, Surface& s) {
-  if (!s || s->w != game.WIDTH || s->h != game.HEIGHT) s = window_surface(game.WIDTH, game.HEIGHT);
-  SDL_FillRect(s.get(), nullptr, 0x00badf00);
-  paint_frame(game, s.get(), outside);
-}
-
-}  // namespace
 
 // Long random play, where the picture kept from frame to frame must be, after every frame, the
 // one executed from scratch; and so must the window's, which is shown only the rectangles
@@ -59,15 +21,20 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
   Game game = test_game();
   std::mt19937 dice(2024);
   const auto one_in = [&](unsigned n) { return dice() % n == 0; };
-  const auto typed_digit = [&] {
-    return one_in(2) ? key_event(SDLK_1, "1") : key_event(SDLK_2, "2");
+  const auto typed_digit = [&](RawEvents& raw) {
+    if (one_in(2)) {
+      raw.press(SDLK_1, "1");
+    } else {
+      raw.press(SDLK_2, "2");
+    }
   };
 
-  Repainter repainter;
-  Picture next;
-  Surface kept = window_surface(game.WIDTH, game.HEIGHT);
-  Surface window = window_surface(game.WIDTH, game.HEIGHT);  // what the X server shows
-  Surface want;
+  // The game's own loop on a window in its format under X11 (32 bits, no alpha), whose new
+  // surfaces, and whatever it shows before the first present, are leftovers.
+  OffscreenScreen screen(game, SDL_PIXELFORMAT_RGB888);
+  screen.fill_new_with(0xffc0ffee);
+  Loop loop(game, fonts, outside, screen);
+  Surface scratch;
   const SDL_Keycode keys[] = {SDLK_LEFT, SDLK_RIGHT, SDLK_UP, SDLK_DOWN,     SDLK_w,
                               SDLK_a,    SDLK_s,     SDLK_d,  SDLK_RETURN,   SDLK_r,
                               SDLK_m,    SDLK_1,     SDLK_2,  SDLK_BACKSPACE};
@@ -78,42 +45,82 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
   std::int64_t now = 1000;
   constexpr int FRAMES = 3000;
   for (int frame = 0; frame < FRAMES; ++frame) {
-    std::vector<Event> events;
-    if (one_in(12)) events.push_back(key_event(keys[dice() % std::size(keys)]));
-    if (one_in(40)) events.push_back(typed(static_cast<char>('a' + dice() % 26)));
-    if (game.game_state == GameState::MENU && one_in(30)) events = {key_event(SDLK_RETURN)};
+    RawEvents raw;
+    if (one_in(12)) raw.key_down(keys[dice() % std::size(keys)]);
+    if (one_in(40)) {
+      const char letter = static_cast<char>('a' + dice() % 26);
+      raw.press(SDLK_a + (letter - 'a'), std::string(1, letter));
+    }
+    const auto instead = [&raw](auto&& script) {
+      raw.queue.clear();
+      script();
+    };
+    if (game.game_state == GameState::MENU && one_in(30)) {
+      instead([&] { raw.press(SDLK_RETURN); });
+    }
     if (game.game_state == GameState::NAME_INPUT && one_in(20)) {
-      events = {typed('z'), key_event(SDLK_RETURN)};
+      instead([&] { raw.type_and_enter("z"); });
     }
-    if (game.game_state == GameState::REWARD_CHOICE && one_in(20)) events = {typed_digit()};
+    if (game.game_state == GameState::REWARD_CHOICE && one_in(20)) {
+      instead([&] { typed_digit(raw); });
+    }
     if (game.game_state == GameState::WORD_PUZZLE && one_in(25)) {
-      events = {key_event(SDLK_UNKNOWN, std::string(game.current_word_data->word)),
-                key_event(SDLK_RETURN)};
+      instead([&] {
+        // Whatever was typed before goes first.
+        for (int i = 0; i < 8; ++i) raw.key_down(SDLK_BACKSPACE);
+        raw.text(game.current_word_data->word);
+        raw.press(SDLK_RETURN);
+      });
     }
-    if ((game.game_state == GameState::GAMEOVER || game.game_state == GameState::VICTORY) &&
-        one_in(60)) {
-      events = {key_event(SDLK_r)};
+    if (state_kind(game.game_state) == StateKind::ENDED && one_in(60)) {
+      instead([&] { raw.press(SDLK_r); });
     }
-    bool resized = false;
     if (one_in(150)) {
-      // Mostly ordinary sizes, now and then a narrow, a tiny or a wide one.
+      // Mostly ordinary sizes, now and then a narrow, a tiny or a wide one. SDL makes a new
+      // surface after any size change, at the same address and size as often as not.
       const int sizes[][2] = {{600, 720}, {640, 700}, {531, 610}, {300, 200}, {1, 1}, {900, 400}};
       const auto& size = sizes[dice() % std::size(sizes)];
-      events.push_back(resize_event(size[0], size[1]));
-      resized = true;
+      raw.resize(size[0], size[1]);
+      screen.renew_in_place();
+      screen.lose_shown();
+    }
+    // The X server asks for the whole picture when it has lost the window's.
+    if (one_in(100)) {
+      SDL_Event exposed{};
+      exposed.type = SDL_WINDOWEVENT;
+      exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+      raw.queue.push_back(exposed);
+      screen.lose_shown();
     }
     now += one_in(50) ? 700 : 16;  // a slow frame now and then, so the countdowns move along
-    step(game, now, events);
+    ASSERT_TRUE(loop.frame(now, raw.queue));
     ++per_state[static_cast<int>(game.game_state)];
 
-    // What the rules of a long game do now and then, brought about sooner.
+    const std::vector<SDL_Rect>& changed = loop.shown();
+    const SDL_Surface* kept = screen.surface();
+    const bool everything =
+        changed.size() == 1 && changed[0].w == kept->w && changed[0].h == kept->h;
+    whole += everything;
+    unchanged += changed.empty();
+    partial += !changed.empty() && !everything;
+
+    // The frame recorded afresh from the game, not the loop's own picture, executed from
+    // scratch; the kept surface and what the window shows must both be it.
+    Picture fresh;
+    Canvas canvas(fresh, kept->w, kept->h);
+    draw(game, canvas, fonts, table_shown(game, outside));
+    ASSERT_EQ(picture_fault(kept, screen.shown(), fresh, fonts, scratch), "")
+        << "frame " << frame << ", state " << static_cast<int>(game.game_state);
+
+    // What the rules of a long game do now and then, brought about sooner, before the next frame.
     if (game.game_state == GameState::PLAYING) {
       if (one_in(150)) game.shake_timer = 30;
       if (one_in(400)) {
         // A chaser about to catch the avatar on its last life.
         game.lives = 1;
-        game.ghosts[dice() % GHOST_COUNT].x = game.gluttle.x + 1;
-        game.ghosts[dice() % GHOST_COUNT].y = game.gluttle.y;
+        Ghost& chaser = game.ghosts[dice() % GHOST_COUNT];
+        chaser.x = game.gluttle.x + 1;
+        chaser.y = game.gluttle.y;
       }
       if (one_in(250)) {
         const GridCell c = game.gluttle.get_grid_pos();
@@ -131,32 +138,6 @@ TEST(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
     if (game.game_state == GameState::MENU && one_in(40)) {
       save_highscore(dir.path, "x", static_cast<std::int64_t>(dice() % 1000));
     }
-
-    // The X server asks for the whole picture when it has lost the window's.
-    const bool exposed = one_in(100);
-    if (resized) kept = window_surface(game.WIDTH, game.HEIGHT);
-    if (resized || exposed) window = window_surface(game.WIDTH, game.HEIGHT);
-    Canvas canvas(next, kept->w, kept->h);
-    draw(game, canvas, fonts, table_shown(game, outside));
-    const Kept still = resized || frame == 0 ? Kept::NOTHING
-                       : exposed             ? Kept::SURFACE
-                                             : Kept::PICTURE;
-    const std::vector<SDL_Rect>& changed = repainter.repaint(next, kept.get(), fonts, still);
-    for (const SDL_Rect& r : changed) {
-      SDL_Rect part = r;
-      SDL_BlitSurface(kept.get(), &part, window.get(), &part);
-    }
-    const bool everything =
-        changed.size() == 1 && changed[0].w == kept->w && changed[0].h == kept->h;
-    whole += everything;
-    unchanged += changed.empty();
-    partial += !changed.empty() && !everything;
-
-    draw_from_scratch(game, outside, want);
-    ASSERT_EQ(differing_pixels(kept.get(), want.get()), 0)
-        << "frame " << frame << ", state " << static_cast<int>(game.game_state);
-    ASSERT_EQ(differing_pixels(window.get(), want.get()), 0)
-        << "shown, frame " << frame << ", state " << static_cast<int>(game.game_state);
   }
   // Most frames change a little or nothing; a test that always repainted everything would pass
   // the checks above without testing the repaint at all.

@@ -21,7 +21,7 @@ Surface texts_over(const Surface& background, const std::vector<Text>& texts) {
   Fonts& fonts = test_fonts();
   Surface s(SDL_ConvertSurface(background.get(), background->format, 0));  // an exact copy
   for (const Text& t : texts) {
-    const int left = background->w / 2 - fonts.width(t.face, t.text) / 2;
+    const int left = background->w / 2 - text_width(fonts, t.face, t.text) / 2;
     write_on(s.get(), fonts, t.face, t.text, t.color, left, t.top);
   }
   return s;
@@ -154,7 +154,7 @@ TEST(Screens, BlindnessTextStaysStillInAShake) {
   fill_rect(alone.get(), 0, 0, 600, 720, BLACK);
   const std::string text = "AMBUSH BLINDNESS! 7s";
   write_on(alone.get(), fonts, fonts.font(), text, PURPLE,
-           300 - fonts.width(fonts.font(), text) / 2, 45);
+           300 - text_width(fonts, fonts.font(), text) / 2, 45);
   EXPECT_EQ(purple_pixels(alone), still);
   EXPECT_GT(still.size(), 30u);
 }
