@@ -18,16 +18,19 @@ tar -cf - --exclude='./build*' --exclude=./.git . | tar -xf - -C "$scratch/tree"
 cmake -S "$scratch/tree" -B "$scratch/build" -G "Unix Makefiles" >/dev/null
 passed=0
 
-# caught WHAT FILE PLANT PLACE...: PLANT changes FILE (a path under src/) in the copy; building
-# the core must fail with an error inside each PLACE, a "file|function" pair (an extended regular
-# expression for the function's name as the compiler prints it). FILE is restored afterwards.
+# caught WHAT FILE PLANT OBJECTS PLACE...: PLANT changes FILE (a path under src/) in the copy;
+# building the core's OBJECTS (a space-separated list of the sources that hold the places, as
+# the build's own object targets: "src/shell/frame.cpp.o") must fail with an error inside each
+# PLACE, a "file|function" pair (an extended regular expression for the function's name as the
+# compiler prints it). Only those objects are built, since the rest of the core cannot hold a
+# place and a whole build costs minutes. FILE is restored afterwards.
 caught() {
-  local what=$1 file=$2 plant=$3
-  shift 3
+  local what=$1 file=$2 plant=$3 objects=$4
+  shift 4
   cp "$scratch/tree/$file" "$scratch/kept"
   (cd "$scratch/tree" && eval "$plant")
-  if cmake --build "$scratch/build" -j"$(nproc)" --target gluttle_core -- -k \
-    >"$scratch/out" 2>&1; then
+  # shellcheck disable=SC2086
+  if make -C "$scratch/build" -k -j"$(nproc)" $objects >"$scratch/out" 2>&1; then
     echo "FAIL: the build passed $what"
     exit 1
   fi
@@ -58,6 +61,7 @@ case "$what" in
   state)
     caught "a state appended to GameState" src/game/game.hpp \
       'sed -i "s/^enum class GameState {\(.*\) };/enum class GameState {\1, PLANTED };/" src/game/game.hpp' \
+      "src/game/game.cpp.o src/shell/frame.cpp.o src/rules/keys.cpp.o" \
       'src/game/game.hpp|count_game_states' 'src/game/game.hpp|state_kind' \
       'src/shell/frame.cpp|update' 'src/shell/frame.cpp|draw' 'src/rules/keys.cpp|handle_key'
     ;;
@@ -66,6 +70,7 @@ case "$what" in
     # random numbers fails the test that paints every kind.
     plant='sed -i "s/^\(using ShapeKind = std::variant<\)/struct PlantedShape {\n  friend bool operator==(const PlantedShape\&, const PlantedShape\&) = default;\n};\n\1PlantedShape, /" src/draw/picture.hpp'
     caught "a kind of shape without its box and painting" src/draw/picture.hpp "$plant" \
+      src/draw/draw.cpp.o \
       "src/draw/draw.cpp:[0-9]+:[0-9]+: error: no matching function for call to .box_of\(const PlantedShape&" \
       "src/draw/draw.cpp:[0-9]+:[0-9]+: error: no matching function for call to .paint\(const PlantedShape&"
     cmake -S "$scratch/tree" -B "$scratch/build" -DBUILD_TESTING=ON >/dev/null
