@@ -358,7 +358,7 @@ TEST(Text, TheGamesWordsBesideAFallbackNameKeepTheirPixels) {
   const std::string words = "Sound Effects: ";
   for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
     const Surface s = written(fonts, face, words + HEBREW, WHITE);
-    const int end = X + fonts.width(face, words);
+    const int end = X + text_width(fonts, face, words);
     int fewest = W * H;
     for (int dy = -12; dy <= 12; ++dy) {
       const Surface alone = rendered_whole(face, words, WHITE, X, Y + dy);

@@ -65,14 +65,8 @@ ending() {
     end_it
     when="$offset_ms ms after the lock was let go"
   fi
-  for _ in $(seq 300); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "$kind ($when): the game did not end within 30 s"
-  local status=0
-  wait "$GAME_PID" || status=$?
-  GAME_PID=""
+  game_ended "$kind ($when): the game did not end within 30 s" 300
+  local status=$GAME_STATUS
   local expected_status=0 expected_stderr=""
   if [ "$kind" = display ]; then
     XVFB_PID=""

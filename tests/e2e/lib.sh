@@ -124,18 +124,25 @@ shoot_until() {
   return 0
 }
 
-# close_game: closes the window as a desktop would; the game must end with exit status 0.
-close_game() {
-  "$CLOSE_WINDOW" "$WID"
-  for _ in $(seq 100); do
+# game_ended WHAT [TENTHS]: waits up to TENTHS tenths of a second (100) for the game to end,
+# failing with "WHAT" when it does not; its exit status is then in GAME_STATUS.
+GAME_STATUS=""
+game_ended() {
+  for _ in $(seq "${2:-100}"); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end when its window was closed"
-  local status=0
-  wait "$GAME_PID" || status=$?
+  kill -0 "$GAME_PID" 2>/dev/null && fail "$1"
+  GAME_STATUS=0
+  wait "$GAME_PID" || GAME_STATUS=$?
   GAME_PID=""
-  [ "$status" -eq 0 ] || fail "exit status $status after closing the window"
+}
+
+# close_game: closes the window as a desktop would; the game must end with exit status 0.
+close_game() {
+  "$CLOSE_WINDOW" "$WID"
+  game_ended "the game did not end when its window was closed"
+  [ "$GAME_STATUS" -eq 0 ] || fail "exit status $GAME_STATUS after closing the window"
 }
 
 # lit X Y W H: how many pixels of that rectangle of the last screenshot are not the background.
