@@ -275,6 +275,7 @@ TEST(Shape, DiffersInAnyOneField) {
 // A text holds its face by what the face is: the same face opened again is the same, another
 // size is not, and fonts that hold no such face paint nothing of it.
 TEST(Shape, TextFacesCompareByWhatTheyAre) {
+  Fonts& fonts = test_fonts();  // starts SDL_ttf, which a second set of fonts needs too
   std::string error;
   Fonts again = load_fonts(error);
   ASSERT_TRUE(again.loaded()) << error;
@@ -284,7 +285,6 @@ TEST(Shape, TextFacesCompareByWhatTheyAre) {
     fonts.write(canvas, face, "SCORE: 10", WHITE, 1, 2);
     return picture;
   };
-  Fonts& fonts = test_fonts();
   const Picture body = text_in(fonts, fonts.font());
   ASSERT_EQ(body.shapes.size(), 1u);
   EXPECT_EQ(body.shapes[0], text_in(again, again.font()).shapes.at(0))
