@@ -16,7 +16,7 @@
 //   8 window close; the next launch starts afresh
 //   9 end of frame after a clock step: 0 to 127 ms, 1 to 112 s, or 1 to 16 minutes
 //  10 4 to 1024 frames of 16 or 17 ms with no input
-//  11 8 to 1024 frames of a player going for the food, answering puzzles and taking rewards
+//  11 8 to 1024 frames of the soak's random player, its dice seeded from the input (4 + 1)
 // Every frame is checked. Frames made one at a time are all painted; the long stretches of 10
 // and 11 paint those with events or a change of state and every eighth of the rest.
 
@@ -30,7 +30,7 @@
 #include <string>
 #include <string_view>
 
-#include "play_kit.hpp"
+#include "random_player.hpp"
 #include "scores/table_store.hpp"
 #include "sound/sound.hpp"
 
@@ -84,29 +84,6 @@ std::int64_t clock_step(std::uint8_t code) {
 
 // A frame at 60 frames per second lasts 16 or 17 ms.
 std::int64_t frame_time(long frame) { return frame % 3 == 0 ? 16 : 17; }
-
-// What a player who knows the maze and reads the clue does in this frame.
-void play_along(const Game& game, RawEvents& raw, bool take_lives) {
-  switch (game.game_state) {
-    case GameState::PLAYING:
-      if (const Direction d = toward_food(game); d != STAND) raw.press(steering_key(d, false));
-      break;
-    case GameState::WORD_PUZZLE:
-      if (game.current_word_data) raw.type_and_enter(game.current_word_data->word);
-      break;
-    case GameState::REWARD_CHOICE:
-      if (take_lives) {
-        raw.press(SDLK_2, "2");
-      } else {
-        raw.press(SDLK_1, "1");
-      }
-      break;
-    case GameState::MENU:
-    case GameState::NAME_INPUT:
-    case GameState::GAMEOVER:
-    case GameState::VICTORY: break;
-  }
-}
 
 const Outside& fuzz_outside() {
   static const Sound silent = make_sound(false);
@@ -211,12 +188,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       }
       case 11: {
-        const std::uint8_t b = in.u8();
-        const int count = 8 * (1 + b / 2);
-        for (int i = 0; i < count && run.frames() < MAX_FRAMES; ++i) {
-          play_along(run.game(), raw, b & 1);
-          frame(frame_time(run.frames()), OffscreenGame::Paint::SAMPLED);
-        }
+        Dice dice(in.u32());
+        Player player(dice);
+        const long count = std::min<long>(8 * (1 + in.u8() / 2), MAX_FRAMES - run.frames());
+        const std::string fault =
+            play_randomly(run, player, raw, count, OffscreenGame::Paint::SAMPLED,
+                          [](const Game& /*before*/, int /*launches*/) {});
+        if (!fault.empty()) fail(run, fault);
         break;
       }
     }
