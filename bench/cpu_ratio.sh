@@ -11,6 +11,10 @@
 # The game runs as on a machine without a sound card: silent, with no audio thread.
 # SIZES="600x720" measures one window size only; INTERVALS=no leaves out the minutes of frame
 # intervals; KEEP_SHOTS=DIR keeps the screenshot of each spoilt try and the frame logs there.
+# PROFILE=DIR also samples the game and the squares with perf (linux-perf) while each state is
+# measured, keeps the samples there and prints where each one's CPU time went, in ms of CPU a
+# second, by thread and by library; the sampling adds to both programs' CPU times, so take the
+# ratios from a run without it.
 
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 BUILD=$(realpath "${1:-build}")
@@ -201,14 +205,29 @@ sleep_until() {
 measure() {
   local g0 f0 s0 g1 f1 s1 t0 t1
   t0=$(date +%s%N) g0=$(cpu_ns "$GAME_PID") f0=$(cpu_ns "$FLOOR_PID") s0=$(cpu_ns "$SQUARES_PID")
+  local profiles=()
+  if [ -n "${PROFILE:-}" ]; then
+    local at="$PROFILE/$1-${w}x${h}"
+    perf record -q -e cpu-clock -F "$PROFILE_HZ" -p "$GAME_PID" -o "$at-game.data" -- \
+      sleep "$2" 2>/dev/null &
+    profiles+=($!)
+    perf record -q -e cpu-clock -F "$PROFILE_HZ" -p "$SQUARES_PID" -o "$at-squares.data" -- \
+      sleep "$2" 2>/dev/null &
+    profiles+=($!)
+  fi
   if [ "$2" -ge 6 ]; then
     sleep "$(($2 / 2))"
     still "$1" || return 1
   fi
   sleep_until "$((t0 + $2 * 1000000000))"
   t1=$(date +%s%N) g1=$(cpu_ns "$GAME_PID") f1=$(cpu_ns "$FLOOR_PID") s1=$(cpu_ns "$SQUARES_PID")
+  [ ${#profiles[@]} -eq 0 ] || wait "${profiles[@]}"
   still "$1" || return 1
   # Screenshots cost the X server, not the programs; all three were measured over the same time.
+  if [ -n "${PROFILE:-}" ]; then
+    PROFILED="    game:    $(where_it_went "$at-game.data" "$2")
+    squares: $(where_it_went "$at-squares.data" "$2")"
+  fi
   RATIO=$(awk -v g=$((g1 - g0)) -v f=$((f1 - f0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) \
     'BEGIN {printf "%6.2f %8.2f   %6.1f%% %6.1f%% %7.1f%%", g / f, g / s, 100 * g / t,
             100 * f / t, 100 * s / t}')
@@ -216,9 +235,43 @@ measure() {
 
 report() { printf '  %-34s %s\n' "$1" "$2"; }
 
+PROFILE_HZ=4999
+
+# where_it_went FILE SECONDS: the samples of one program, as ms of CPU a second of wall time, by
+# thread (its main thread, SDL's audio thread, the game's own other threads, SDL's device watch)
+# and by where the code lies (the program, the C and C++ runtime, SDL, Xlib and xcb, the sound
+# libraries, the kernel, the rest), largest first.
+where_it_went() {
+  perf script -i "$1" -F comm,pid,tid,ip,dso -G 2>/dev/null | awk -v hz="$PROFILE_HZ" -v s="$2" '
+    {
+      pid = $2; sub(/\/.*/, "", pid); tid = $2; sub(/.*\//, "", tid)
+      dso = $NF; gsub(/[()]/, "", dso); sub(/.*\//, "", dso)
+      if (tid == pid) who = "main"
+      else if ($1 ~ /^SDLAudio/) who = "SDL audio"
+      else if ($1 ~ /Hotplug/) who = "SDL device watch"
+      else if ($1 ~ /^gluttle-/) who = $1
+      else who = "other"
+      if (dso ~ /kernel/) lib = "kernel"
+      else if (dso ~ /^lib(c|m|stdc\+\+|gcc_s)[.-]/ || dso ~ /^ld-linux/) lib = "C/C++ runtime"
+      else if (dso ~ /^libSDL2-2/) lib = "SDL"
+      else if (dso ~ /^lib(X|xcb)/) lib = "Xlib/xcb"
+      else if (dso ~ /^lib(asound|pulse|SDL2_mixer)/) lib = "sound libraries"
+      else if (dso ~ /^gluttle/) lib = "the program"
+      else lib = "other libraries"
+      n[who ": " lib]++; total++
+    }
+    END {
+      printf "%.2f ms/s in all;", total / hz / s * 1000
+      for (k in n) printf "%s\t%.2f\n", k, n[k] / hz / s * 1000 | "sort -t\"\t\" -k2 -rn | head -n 8 | tr \"\\t\\n\" \"=;\""
+    }' | sed 's/=/ /g; s/;/; /g'
+}
+
 # A try's figures, printed once the whole try has gone cleanly.
 TRY_LINES=""
-keep() { TRY_LINES+=$(report "$1" "$2")$'\n'; }
+keep() {
+  TRY_LINES+=$(report "$1" "$2")$'\n'
+  [ -z "${PROFILED:-}" ] || TRY_LINES+="$PROFILED"$'\n'
+}
 
 # attempt NAME FUNCTION W H: up to five tries with a fresh game; an item or a chaser may spoil
 # a try by changing the state.
@@ -354,6 +407,8 @@ percentiles() {
 }
 
 # The three windows side by side, each up to 1920 by 1080: the game's, the floor's, the squares'.
+[ -z "${PROFILE:-}" ] || mkdir -p "$PROFILE"
+PROFILED=""
 start_xvfb 5760x1080x24
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for size in ${SIZES:-600x720 1920x1080}; do

@@ -153,6 +153,8 @@ void frame(benchmark::State& state, Scenario scenario) {
     if (game.game_state != scenario.state) {
       state.PauseTiming();
       enter(game, scenario, now, outside);
+      // Its first frame repaints the whole window, a new game being no step of the last one.
+      if (scenario.repaint) loop.frame(now += 16, {});
       state.ResumeTiming();
     }
   }

@@ -339,6 +339,91 @@ void paint(const TileRowShape& s, const Painting& p) { paint_tile_row(p.surface,
 
 }  // namespace
 
+namespace {
+
+// The pixels of one row of a disc, first to last; empty (first > last) where the row misses it.
+struct Span {
+  int first = 0, last = -1;
+  bool empty() const { return first > last; }
+};
+
+Span row_of_disc(const ClearDiscShape& d, int y) {
+  const int half = half_span(d.radius, y - d.cy);
+  return half < 0 ? Span{} : Span{d.cx - half, d.cx + half};
+}
+
+// A rectangle grown row by row downwards over stretches of a changed region, while the pixels it
+// holds outside the region stay few.
+struct Band {
+  int x0 = 0, x1 = -1, y0 = 0, y1 = -1;  // inclusive; none yet while x1 < x0
+  long inside = 0;                       // pixels of the region it holds
+  bool open() const { return x1 >= x0; }
+  SDL_Rect rect() const { return {x0, y0, x1 - x0 + 1, y1 - y0 + 1}; }
+};
+
+// Past this many pixels outside the region a band is closed and a new one begun: a few stray
+// pixels cost less to paint again than another part costs to execute and show.
+constexpr long BAND_SPARE = 256;
+
+void close(Band& band, std::vector<SDL_Rect>& out) {
+  if (band.open()) out.push_back(band.rect());
+  band = {};
+}
+
+// Adds row y's piece to the band, or closes the band and begins another with it.
+void extend(Band& band, Span piece, int y, std::vector<SDL_Rect>& out) {
+  if (band.open()) {
+    const int x0 = std::min(band.x0, piece.first);
+    const int x1 = std::max(band.x1, piece.last);
+    const long inside = band.inside + (piece.last - piece.first + 1);
+    const long area = static_cast<long>(x1 - x0 + 1) * (y - band.y0 + 1);
+    if (area - inside <= BAND_SPARE) {
+      band = {x0, x1, band.y0, y, inside};
+      return;
+    }
+    close(band, out);
+  }
+  band = {piece.first, piece.last, y, y, piece.last - piece.first + 1};
+}
+
+}  // namespace
+
+void disc_change(const ClearDiscShape& before, const ClearDiscShape& after,
+                 std::vector<SDL_Rect>& out) {
+  if (before == after) return;
+  const auto rows = [](const ClearDiscShape& d) {
+    return d.radius < 0 ? std::pair{0, -1} : std::pair{d.cy - d.radius, d.cy + d.radius};
+  };
+  const auto [top0, bottom0] = rows(before);
+  const auto [top1, bottom1] = rows(after);
+  const int top = top0 > bottom0 ? top1 : (top1 > bottom1 ? top0 : std::min(top0, top1));
+  const int bottom =
+      top0 > bottom0 ? bottom1 : (top1 > bottom1 ? bottom0 : std::max(bottom0, bottom1));
+  // Each row of the change is at most two pieces, left and right of what both discs clear; a
+  // band follows each side down the rows.
+  Band left;
+  Band right;
+  for (int y = top; y <= bottom; ++y) {
+    const Span a = row_of_disc(before, y);
+    const Span b = row_of_disc(after, y);
+    Span pieces[2];
+    if (a.empty() || b.empty() || a.last < b.first || b.last < a.first) {
+      pieces[0] = a.empty() ? b : a;
+      pieces[1] = a.empty() ? Span{} : b;
+      if (!pieces[1].empty() && pieces[1].first < pieces[0].first) std::swap(pieces[0], pieces[1]);
+    } else {
+      pieces[0] = {std::min(a.first, b.first), std::max(a.first, b.first) - 1};
+      pieces[1] = {std::min(a.last, b.last) + 1, std::max(a.last, b.last)};
+    }
+    // A row where a side has no piece (the discs' edges meet there) leaves its band open: the
+    // band may reach over it to the next piece below.
+    if (!pieces[0].empty()) extend(left, pieces[0], y, out);
+    if (!pieces[1].empty()) extend(right, pieces[1], y, out);
+  }
+  close(left, out);
+  close(right, out);
+}
+
 void Canvas::add(ShapeKind what) {
   const Box all = whole();
   const SDL_Rect box = std::visit([&](const auto& kind) { return box_of(kind, all); }, what).rect();

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "draw/palette.hpp"
 #include "draw/picture.hpp"
@@ -38,6 +39,12 @@ void blend_layer_around(Canvas& canvas, Color color, std::uint8_t alpha, int cx,
 
 // A row of tiles from (x, y) rightwards, one code per tile in `codes`, as `tiles` draws them.
 void draw_tile_row(Canvas& canvas, const TileSet& tiles, int x, int y, std::uint64_t codes);
+
+// Rectangles that together hold every pixel inside one of the two discs and not the other:
+// where a layer changes when only the disc it leaves clear moves. They hug the two crescents a
+// move leaves, rather than covering both discs.
+void disc_change(const ClearDiscShape& before, const ClearDiscShape& after,
+                 std::vector<SDL_Rect>& out);
 
 // Paints the picture's shapes onto the surface, in order, cut to `part` when one is given: only
 // the shapes whose boxes meet it are executed. This is the only code that writes the pixels of

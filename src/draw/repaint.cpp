@@ -1,6 +1,7 @@
 #include "draw/repaint.hpp"
 
 #include <numeric>
+#include <variant>
 
 #include "draw/draw.hpp"
 
@@ -37,12 +38,26 @@ std::vector<SDL_Rect> changed_boxes(const Picture& before, const Picture& after)
   constexpr std::size_t MANY = 64;
   std::size_t i = 0;
   std::size_t j = 0;
+  bool paired = false;  // the shapes just before i and j were paired with each other
   while (i < a.size() && j < b.size() && boxes.size() < MANY) {
     if (a[i] == b[j]) {
       ++i;
       ++j;
+      paired = true;
       continue;
     }
+    // Only the clear disc moved under the same layer: the layer changes only where one disc
+    // clears and the other does not, two thin crescents for a step, not both discs' squares.
+    const auto* disc_before = std::get_if<ClearDiscShape>(&a[i].what);
+    const auto* disc_after = std::get_if<ClearDiscShape>(&b[j].what);
+    if (paired && disc_before != nullptr && disc_after != nullptr) {
+      disc_change(*disc_before, *disc_after, boxes);
+      ++i;
+      ++j;
+      paired = false;
+      continue;
+    }
+    paired = false;
     std::size_t gone = 0;  // shapes of the last frame not in this one, before the next pair
     std::size_t come = 0;  // shapes of this frame not in the last one
     for (std::size_t d = 1; d <= LOOK_AHEAD; ++d) {

@@ -41,7 +41,9 @@ class Repainter {
 
 // The boxes of the shapes of either picture left unpaired when equal shapes are paired in the
 // same order in both: outside these boxes both pictures are the same, because every other pixel
-// is covered by the same shapes in the same order.
+// is covered by the same shapes in the same order. Where only the disc a layer leaves clear
+// moved (the shapes before both discs paired), the rectangles round the crescents between the
+// two discs stand for both discs' boxes.
 std::vector<SDL_Rect> changed_boxes(const Picture& before, const Picture& after);
 
 // Joins boxes that overlap or lie close into fewer rectangles, cut to a picture of that size:

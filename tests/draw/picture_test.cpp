@@ -123,14 +123,14 @@ TEST(ChangedBoxes, AreThoseOfShapesNotInBoth) {
        [](Canvas& c) { draw_tile_row(c, TEST_TILES, 10, 60, 0b001'001'000'001'001); },
        [](Canvas& c) { draw_tile_row(c, TEST_TILES, 10, 60, 0b001'001'000'001'001); },
        {}},
-      {"the clear disc of a layer moves: only the disc's places",
+      {"the clear disc of a layer moves: only the crescents between its places",
        [&](Canvas& c) {
          blend_layer_around(c, {5, 5, 10}, 245, 50, 40, 10);
        },
        [&](Canvas& c) {
          blend_layer_around(c, {5, 5, 10}, 245, 52, 40, 10);
        },
-       {{40, 30, 21, 21}, {42, 30, 21, 21}}},
+       {{40, 30, 11, 21}, {52, 30, 11, 21}}},
   };
   for (const Case& c : cases) {
     const auto boxes = changed_boxes(picture_of(c.before), picture_of(c.after));
@@ -203,6 +203,65 @@ TEST(ChangedBoxes, HoldEveryPixelThatDiffers) {
       }
     }
     EXPECT_GT(differing, 0) << c.what;
+  }
+}
+
+// While blind only the clear disc round the avatar moves under the darkness: the parts repainted
+// must hold every pixel where the darkness painted before and after differs, found by painting
+// both, and little else: for a step of a pixel or two, a small share of the two discs' squares.
+TEST(ChangedBoxes, ADiscMovingUnderItsLayerChangesOnlyTheCrescents) {
+  constexpr int W = 600, H = 720, R = 85;
+  struct Case {
+    const char* what;
+    int cx0, cy0, cx1, cy1;
+    double most_of_squares;  // the parts' area over both discs' squares, at most
+  };
+  const Case cases[] = {
+      {"no move", 300, 360, 300, 360, 0},
+      {"a pixel right", 300, 360, 301, 360, 0.15},
+      {"a pixel left", 300, 360, 299, 360, 0.15},
+      {"a pixel down", 300, 360, 300, 361, 0.15},
+      {"a pixel up", 300, 360, 300, 359, 0.15},
+      {"two pixels right", 300, 360, 302, 360, 0.2},
+      {"two pixels up", 300, 360, 300, 358, 0.2},
+      {"a pixel each way at once", 300, 360, 301, 361, 0.25},
+      {"across the left edge", 20, 100, 18, 100, 0.2},
+      {"across the bottom edge", 300, 700, 300, 702, 0.2},
+      {"half out at the corner", 0, 0, 2, 0, 0.2},
+      {"a jump: the two discs apart", 150, 200, 450, 500, 1.0},
+      {"a jump to overlap: most of both", 300, 360, 360, 380, 1.0},
+  };
+  for (const Case& c : cases) {
+    const auto darkness = [&](int cx, int cy) {
+      return [=](Canvas& canvas) {
+        fill_rect(canvas, 0, 0, W, H, BLUE);
+        blend_layer_around(canvas, {5, 5, 10}, 245, cx, cy, R);
+      };
+    };
+    const Picture before = picture_of(darkness(c.cx0, c.cy0), W, H);
+    const Picture after = picture_of(darkness(c.cx1, c.cy1), W, H);
+    const std::vector<SDL_Rect> parts = changed_boxes(before, after);
+    Surface painted_before = make_surface(W, H);
+    Surface painted_after = make_surface(W, H);
+    execute(before, painted_before.get(), test_fonts());
+    execute(after, painted_after.get(), test_fonts());
+    long differing = 0;
+    for (int y = 0; y < H; ++y) {
+      for (int x = 0; x < W; ++x) {
+        if (pixel_at(painted_before.get(), x, y) == pixel_at(painted_after.get(), x, y)) continue;
+        ++differing;
+        ASSERT_TRUE(inside_any({x, y}, parts)) << c.what << ": " << x << ", " << y;
+      }
+    }
+    long area = 0;
+    for (const SDL_Rect& part : parts) {
+      SDL_Rect inside;
+      const SDL_Rect window{0, 0, W, H};
+      if (SDL_IntersectRect(&part, &window, &inside) == SDL_TRUE) area += long{inside.w} * inside.h;
+    }
+    const long squares = 2L * (2 * R + 1) * (2 * R + 1);
+    EXPECT_EQ(differing == 0, parts.empty()) << c.what;
+    EXPECT_LE(area, c.most_of_squares * squares) << c.what << ": " << parts.size() << " parts";
   }
 }
 
