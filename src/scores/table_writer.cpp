@@ -1,5 +1,7 @@
 #include "scores/table_writer.hpp"
 
+#include <pthread.h>
+
 #include <system_error>
 
 #include "scores/table_store.hpp"
@@ -41,6 +43,8 @@ bool TableWriter::finish(std::chrono::milliseconds bound) {
 }
 
 void TableWriter::work() {
+  // Named, so that a profile or /proc tells it from the game's other threads.
+  pthread_setname_np(pthread_self(), "gluttle-table");
   for (;;) {
     std::pair<std::string, std::int64_t> result;
     {

@@ -1,15 +1,21 @@
 #include "sound/keeper.hpp"
 
+#include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_thread.h>
+#include <pthread.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
-AudioKeeper::AudioKeeper(Open open, Close close, std::chrono::milliseconds retry)
-    : open_device_(std::move(open)), close_device_(std::move(close)), retry_(retry) {
-  if (open_device_()) {
-    sound_ = make_sound(true);
-    open_ = true;
-  }
+AudioKeeper::AudioKeeper(Open open, Close close, std::chrono::milliseconds retry, Start start)
+    : open_device_(std::move(open)),
+      close_device_(std::move(close)),
+      start_(std::move(start)),
+      retry_(retry) {
+  // Room for every tone a frame may ask for, so that asking never allocates.
+  waiting_.reserve(4 * TONE_COUNT);
+  starting_.reserve(4 * TONE_COUNT);
   thread_ = std::thread([this] { run(); });
 }
 
@@ -20,7 +26,7 @@ AudioKeeper::~AudioKeeper() {
   }
   wake_.notify_one();
   thread_.join();
-  if (open_) close_device_();
+  if (open_) shut();
 }
 
 void AudioKeeper::lost() {
@@ -37,39 +43,87 @@ void AudioKeeper::lost() {
 }
 
 void AudioKeeper::play(bool sound_enabled, Tone tone) {
-  const std::unique_lock device(device_, std::try_to_lock);
-  if (!device.owns_lock() || !open_) return;
-  play_sound(sound_, sound_enabled, tone);
+  if (!sound_enabled || !open_) return;
+  {
+    const std::lock_guard lock(tones_);
+    if (shutting_ || waiting_.size() == waiting_.capacity()) return;
+    waiting_.push_back(tone);
+  }
+  asked_.notify_one();
+}
+
+void AudioKeeper::begin_buffer(void* keeper, Uint8* /*stream*/, int /*length*/) {
+  auto& k = *static_cast<AudioKeeper*>(keeper);
+  {
+    std::unique_lock lock(k.tones_);
+    // Called with the mixer held, so nothing else mixes meanwhile; Mix_Playing takes the same
+    // (recursive) lock on this thread.
+    if (k.may_wait_) {
+      k.asked_.wait(lock,
+                    [&] { return k.shutting_ || !k.waiting_.empty() || Mix_Playing(-1) > 0; });
+    }
+    k.starting_.swap(k.waiting_);
+  }
+  // Started before the channels are mixed, so the tones sound in this buffer.
+  for (const Tone tone : k.starting_) k.start_(k.sound_, tone);
+  k.starting_.clear();
+}
+
+bool AudioKeeper::attempt() {
+  if (!open_device_()) return false;
+  // The chunks play the samples where they lie, at the format every opening asks for.
+  if (!sound_.AUDIO_ENABLED) sound_ = make_sound(true);
+  {
+    const std::lock_guard lock(tones_);
+    shutting_ = false;
+    waiting_.clear();
+  }
+  // PipeWire runs SDL's mixing on its own real-time thread, which must never be kept waiting;
+  // every other driver mixes on a thread SDL made for this output alone.
+  const char* driver = SDL_GetCurrentAudioDriver();
+  may_wait_ = driver == nullptr || std::strcmp(driver, "pipewire") != 0;
+  Mix_HookMusic(&AudioKeeper::begin_buffer, this);
+  open_ = true;
+  return true;
+}
+
+void AudioKeeper::shut() {
+  open_ = false;
+  {
+    const std::lock_guard lock(tones_);
+    shutting_ = true;
+    waiting_.clear();
+  }
+  asked_.notify_all();
+  // Takes the mixer, so the mixing thread is out of the hook; then no buffer calls it again.
+  Mix_HookMusic(nullptr, nullptr);
+  close_device_();
 }
 
 void AudioKeeper::run() {
+  // Named, so that a profile or /proc tells it from the game's other threads.
+  pthread_setname_np(pthread_self(), "gluttle-audio");
   using Clock = std::chrono::steady_clock;
-  Clock::time_point next_try = Clock::now() + retry_;
+  std::chrono::milliseconds wait_next = retry_;
+  Clock::time_point next_try = Clock::now();
   std::unique_lock lock(wait_);
   while (!stopping_) {
     if (lost_) {
       lock.unlock();
-      {
-        const std::lock_guard device(device_);
-        open_ = false;
-        close_device_();
-      }
+      shut();
       lock.lock();
       lost_ = false;
-      next_try = Clock::now() + retry_;
+      wait_next = retry_;
+      next_try = Clock::now() + wait_next;
     }
     if (!open_ && Clock::now() >= next_try) {
       lock.unlock();
-      {
-        const std::lock_guard device(device_);
-        if (open_device_()) {
-          // The chunks play the samples where they lie, at the format every opening asks for.
-          if (!sound_.AUDIO_ENABLED) sound_ = make_sound(true);
-          open_ = true;
-        }
-      }
+      const bool opened = attempt();
       lock.lock();
-      next_try = Clock::now() + retry_;
+      if (!opened) {
+        next_try = Clock::now() + wait_next;
+        wait_next = std::min(2 * wait_next, std::max(retry_, RETRY_MOST));
+      }
       continue;  // a loss may have come in meanwhile
     }
     if (open_) {

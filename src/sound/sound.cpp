@@ -144,3 +144,5 @@ void play_sound(const Sound& sound, bool sound_enabled, Tone tone) {
   // With every channel busy the tone is simply not heard.
   Mix_PlayChannel(-1, t->chunk.get(), 0);
 }
+
+void start_tone(const Sound& sound, Tone tone) { play_sound(sound, true, tone); }

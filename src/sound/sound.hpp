@@ -54,3 +54,6 @@ Sound make_sound(bool audio_enabled);
 // Starts the tone on a free mixing channel and returns at once; tones overlap. Does nothing
 // when audio is off, the player turned sound off, or the tone is absent.
 void play_sound(const Sound& sound, bool sound_enabled, Tone tone);
+
+// The same with sound on, as the audio keeper starts a tone the player asked for.
+void start_tone(const Sound& sound, Tone tone);

@@ -2,13 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -23,7 +27,8 @@ bool eventually(Condition condition) {
 }
 
 // SDL's dummy driver stands in for a sound card; the opener fails as often as a test says, as a
-// sound server that is not there yet does.
+// sound server that is not there yet does. Tones started on the mixer are counted, since the
+// mixer cannot be asked from here while its thread waits for a tone.
 class Keeper : public ::testing::Test {
  protected:
   // Each test's keeper closes the output it opened.
@@ -45,34 +50,39 @@ class Keeper : public ::testing::Test {
       close_audio();
     };
   }
+  AudioKeeper::Start starter() {
+    return [this](const Sound& sound, Tone tone) {
+      ++started;
+      start_tone(sound, tone);
+    };
+  }
 
   std::atomic<int> attempts{0};
   std::atomic<int> failures_left{0};
   std::atomic<int> closes{0};
+  std::atomic<int> started{0};
 };
 
 // Tones ask for nothing until the output opens; it is tried again until it does, and from then
 // on the tones play, as the player's setting says.
 TEST_F(Keeper, AnOutputMissingAtStartIsTriedAgainUntilItOpens) {
   failures_left = 2;
-  AudioKeeper keeper(opener(), closer(), 1ms);
-  EXPECT_FALSE(keeper.is_open());
+  AudioKeeper keeper(opener(), closer(), 1ms, starter());
   keeper.play(true, Tone::DOT);
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   EXPECT_EQ(attempts, 3);
-  EXPECT_EQ(Mix_Playing(-1), 0) << "a tone asked for while silent is not kept for later";
-  keeper.play(false, Tone::DOT);
-  EXPECT_EQ(Mix_Playing(-1), 0) << "sound turned off in the menu";
+  keeper.play(false, Tone::DOT);  // sound turned off in the menu
   keeper.play(true, Tone::DOT);
   keeper.play(true, Tone::HURT);
-  EXPECT_EQ(Mix_Playing(-1), 2);
+  ASSERT_TRUE(eventually([&] { return started >= 2; }));
+  EXPECT_EQ(started, 2) << "a tone asked for while silent is not kept for later";
 }
 
 // A lost output costs one line on stderr however often the loss is told and however many
 // attempts fail; it is closed once, opened again, and the same tones play.
 TEST_F(Keeper, ALostOutputIsReopenedWithOneLineOnStderr) {
-  AudioKeeper keeper(opener(), closer(), 1ms);
-  ASSERT_TRUE(keeper.is_open());
+  AudioKeeper keeper(opener(), closer(), 1ms, starter());
+  ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   ASSERT_EQ(attempts, 1);
   failures_left = 1'000'000;
   testing::internal::CaptureStderr();
@@ -88,7 +98,30 @@ TEST_F(Keeper, ALostOutputIsReopenedWithOneLineOnStderr) {
             "when it can\n");
   EXPECT_EQ(closes, 1);
   keeper.play(true, Tone::PUZZLE);
-  EXPECT_EQ(Mix_Playing(-1), 1);
+  EXPECT_TRUE(eventually([&] { return started == 1; }));
+}
+
+// Attempts that keep failing come further and further apart, and a loss starts them afresh.
+TEST_F(Keeper, FailedAttemptsComeFurtherApart) {
+  failures_left = 1'000'000;
+  std::vector<std::chrono::steady_clock::time_point> times;
+  std::mutex times_mutex;
+  AudioKeeper keeper(
+      [&] {
+        const std::lock_guard lock(times_mutex);
+        times.push_back(std::chrono::steady_clock::now());
+        return false;
+      },
+      close_audio, 5ms, starter());
+  ASSERT_TRUE(eventually([&] {
+    const std::lock_guard lock(times_mutex);
+    return times.size() >= 5;
+  }));
+  const std::lock_guard lock(times_mutex);
+  for (std::size_t i = 2; i < 5; ++i) {
+    EXPECT_GE(times[i] - times[i - 1], 2 * 5ms * (1 << (i - 2)) - 1ms)
+        << "attempt " << i << " came sooner than twice the wait before it";
+  }
 }
 
 // A frame never waits for the keeper's thread: while an attempt to open hangs, a tone asked for
@@ -106,15 +139,68 @@ TEST_F(Keeper, PlayingNeverWaitsForAnAttemptInProgress) {
         }
         return init_audio();
       },
-      close_audio, 1ms);
-  ASSERT_TRUE(keeper.is_open());
+      close_audio, 1ms, starter());
+  ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   keeper.lost();
   entered.get_future().wait();   // the second attempt holds the device
   keeper.play(true, Tone::DOT);  // the mixer is closed: nothing may reach it
   EXPECT_FALSE(keeper.is_open());
   release.set_value();
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
-  EXPECT_EQ(Mix_Playing(-1), 0) << "a tone asked for while the output was away is not kept";
+  std::this_thread::sleep_for(50ms);  // time enough for a kept tone to start, were it kept
+  EXPECT_EQ(started, 0) << "a tone asked for while the output was away is not kept";
+}
+
+// The buffers SDL's mixing thread makes, seen after every channel is mixed into them.
+struct Buffers {
+  std::atomic<int> mixed{0};
+  std::atomic<int> mark{-1};           // the count when a tone was asked for
+  std::atomic<int> next_was_loud{-1};  // whether the buffer after the mark held any sound
+  static void seen(void* self, Uint8* stream, int length) {
+    auto& b = *static_cast<Buffers*>(self);
+    const int n = ++b.mixed;
+    if (n == b.mark + 1) {
+      const auto* samples = reinterpret_cast<const std::int16_t*>(stream);
+      b.next_was_loud =
+          std::any_of(samples, samples + length / 2, [](std::int16_t s) { return s != 0; });
+    }
+  }
+};
+
+// While nothing sounds the mixing thread makes no buffers at all; a tone asked for wakes it and
+// sounds in the first buffer it makes, and once the tone is over the thread waits again.
+TEST_F(Keeper, TheMixerRestsWhileNothingSoundsAndWakesForATone) {
+  Buffers buffers;
+  AudioKeeper keeper(
+      [&] {
+        if (!init_audio()) return false;
+        Mix_SetPostMix(&Buffers::seen, &buffers);
+        return true;
+      },
+      [] {
+        Mix_SetPostMix(nullptr, nullptr);
+        close_audio();
+      },
+      1ms, starter());
+  ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
+  std::this_thread::sleep_for(100ms);
+  const int resting = buffers.mixed;
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(buffers.mixed, resting) << "buffers mixed while nothing sounds";
+
+  buffers.mark = buffers.mixed.load();
+  keeper.play(true, Tone::DOT);
+  ASSERT_TRUE(eventually([&] { return buffers.next_was_loud >= 0; }));
+  EXPECT_EQ(buffers.next_was_loud, 1) << "the first buffer after the rest holds the tone";
+
+  // The dot tone lasts 60 ms, about three buffers; then the thread rests again.
+  bool rests = false;
+  for (int i = 0; i < 50 && !rests; ++i) {
+    const int before = buffers.mixed;
+    std::this_thread::sleep_for(100ms);
+    rests = buffers.mixed == before;
+  }
+  EXPECT_TRUE(rests) << "the thread went on mixing after the tone";
 }
 
 // While an output opens, the sound libraries' complaints are dropped, and a line of the game's own
