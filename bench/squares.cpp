@@ -1,9 +1,11 @@
 // The second program the game is measured against: what a 60 Hz SDL program that shows a few
 // moving actors costs at least. It opens a window the way the game does and paints it once, then
 // moves five squares of a maze cell's size back and forth across it, one at the avatar's two
-// pixels a frame and four at the chasers' one. Each frame paints only the squares' old places
-// with the background and their new places with their colours, and shows only those rectangles,
-// as the game shows only what changed; paced as the game's frames are. With LOG it writes when
+// pixels a frame and four at the chasers' one. Each frame paints only what a step changed, the
+// strip a square left with the background and the strip it entered with its colour, and shows
+// only the rectangle round each square's old and new place, as the game shows only what changed;
+// paced as the game's frames are. It is made as cheap as such a program can honestly be, so that
+// the game is measured against the least that its kind of picture costs. With LOG it writes when
 // each frame was presented (nanoseconds, one per line) to that file when it is closed.
 //   gluttle_squares [WIDTH HEIGHT [LOG]]
 
@@ -35,6 +37,15 @@ void move(Square& square, int width) {
     square.step = -square.step;
     square.place.x = std::clamp(square.place.x, 0, right);
   }
+}
+
+// The part of `from` that `to`, of the same row and size, does not cover: the strip on the side
+// it moved away from, or all of it when they do not meet.
+SDL_Rect uncovered(const SDL_Rect& from, const SDL_Rect& to) {
+  const int shift = to.x - from.x;
+  if (std::abs(shift) >= from.w) return from;
+  return shift >= 0 ? SDL_Rect{from.x, from.y, shift, from.h}
+                    : SDL_Rect{to.x + to.w, from.y, -shift, from.h};
 }
 
 }  // namespace
@@ -71,20 +82,22 @@ int main(int argc, char** argv) {
     if (SDL_Surface* screen = SDL_GetWindowSurface(window)) {
       const Uint32 background = SDL_MapRGB(screen->format, 10, 10, 15);
       if (whole) SDL_FillRect(screen, nullptr, background);
-      // Each square's old place, then its new one.
-      std::array<SDL_Rect, 2 * squares.size()> changed{};
+      // Each square's step: the strip it left, then the strip it entered, and the rectangle
+      // round both places to show. Squares keep to rows of their own, so none covers another.
+      std::array<SDL_Rect, squares.size()> changed{};
       for (std::size_t i = 0; i < squares.size(); ++i) {
-        changed[2 * i] = squares[i].place;
-        SDL_FillRect(screen, &squares[i].place, background);
-        move(squares[i], screen->w);
-        changed[2 * i + 1] = squares[i].place;
-      }
-      for (const Square& square : squares) {
+        Square& square = squares[i];
+        const SDL_Rect before = square.place;
+        move(square, screen->w);
         const SDL_Color c = square.colour;
-        SDL_FillRect(screen, &square.place, SDL_MapRGB(screen->format, c.r, c.g, c.b));
+        const SDL_Rect left = uncovered(before, square.place);
+        const SDL_Rect entered = whole ? square.place : uncovered(square.place, before);
+        SDL_FillRect(screen, &left, background);
+        SDL_FillRect(screen, &entered, SDL_MapRGB(screen->format, c.r, c.g, c.b));
+        SDL_UnionRect(&before, &square.place, &changed[i]);
       }
       const int failed = whole ? SDL_UpdateWindowSurface(window)
-                               : SDL_UpdateWindowSurfaceRects(window, changed.data(), 2 * count);
+                               : SDL_UpdateWindowSurfaceRects(window, changed.data(), count);
       whole = failed != 0;
       present_times.presented();
     }

@@ -392,15 +392,17 @@ bool save_highscore(const fs::path& dir, std::string_view name, std::int64_t sco
 
 const std::vector<HighScoreEntry>& HighScoreCache::table(const fs::path& dir) {
   try {
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const fs::path path = dir / SCORE_FILE;
+    // Asked every frame the menu shows: the path is joined only when the folder changes.
+    const bool same_dir = dir.native() == dir_.native();
+    if (!same_dir || path_.empty()) path_ = dir / SCORE_FILE;
     struct stat info {};
     std::optional<Identity> current;
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) current = identity_of(info);
-    if (trusted_ && dir == dir_ && current == identity_) return table_;
+    if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) current = identity_of(info);
+    if (trusted_ && same_dir && current == identity_) return table_;
 
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
     ++reads_;
-    FileRead read = read_table_file(path);
+    FileRead read = read_table_file(path_);
     table_ = read.bytes ? parse_highscores(*read.bytes) : std::vector<HighScoreEntry>{};
     dir_ = dir;
     identity_ = read.identity;

@@ -66,6 +66,7 @@ class HighScoreCache {
   std::chrono::nanoseconds settle_;
   bool trusted_ = false;  // the table matches identity_ as long as the file shows it
   std::filesystem::path dir_;
+  std::filesystem::path path_;  // the table's, in dir_
   std::optional<Identity> identity_;
   std::vector<HighScoreEntry> table_;
   std::size_t reads_ = 0;

@@ -100,8 +100,6 @@ int main() {
   }
   if (TTF_Init() != 0) return fail(std::string("cannot start SDL_ttf: ") + TTF_GetError());
   const LibraryGuard ttf(TTF_Quit);
-  // Without an audio output the game is silent until one opens.
-  AudioKeeper audio;
 
   // The table lives in the folder the game was started from. Its writer outlives the window:
   // closing the window takes it off the screen at once, and a result still being entered is
@@ -117,6 +115,9 @@ int main() {
   Fonts fonts = load_fonts(font_error);
   if (!fonts.loaded()) return fail(font_error);
   const Sound silent = make_sound(false);  // the keeper plays the tones
+  // Without an audio output the game is silent until one opens. Its first attempt starts once
+  // the window shows, so that it takes nothing from the start-up.
+  AudioKeeper audio;
 
   SdlClock clock;
   Game game = make_game(std::random_device{}(), clock.milliseconds());
