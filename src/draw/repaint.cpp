@@ -1,5 +1,6 @@
 #include "draw/repaint.hpp"
 
+#include <algorithm>
 #include <numeric>
 #include <variant>
 
@@ -88,24 +89,35 @@ std::vector<SDL_Rect> join_boxes(const std::vector<SDL_Rect>& boxes, int width, 
     if (SDL_IntersectRect(&all, &bounds, &all) == SDL_TRUE) parts.push_back(all);
     return parts;
   }
+  // Each part with the pixels of the boxes it holds: a part may grow by joins, but never to more
+  // than JOIN_SLACK pixels beyond its boxes, however many it takes in (the thin bands round a
+  // moving disc would otherwise join up into the square round the disc).
+  struct Part {
+    SDL_Rect rect;
+    long inside;
+  };
+  std::vector<Part> joined_parts;
   for (const SDL_Rect& box : boxes) {
-    SDL_Rect part;
-    if (SDL_IntersectRect(&box, &bounds, &part) == SDL_FALSE) continue;
+    Part part{};
+    if (SDL_IntersectRect(&box, &bounds, &part.rect) == SDL_FALSE) continue;
+    part.inside = area(part.rect);
     // A grown part may now be worth joining to one it was not before.
     for (bool joined = true; joined;) {
       joined = false;
-      for (auto it = parts.begin(); it != parts.end(); ++it) {
-        const SDL_Rect both = round_both(*it, part);
-        if (area(both) <= area(*it) + area(part) + JOIN_SLACK) {
-          part = both;
-          parts.erase(it);
+      for (auto it = joined_parts.begin(); it != joined_parts.end(); ++it) {
+        const SDL_Rect both = round_both(it->rect, part.rect);
+        const long inside = it->inside + part.inside;
+        if (area(both) <= inside + JOIN_SLACK) {
+          part = {both, std::min(inside, area(both))};
+          joined_parts.erase(it);
           joined = true;
           break;
         }
       }
     }
-    parts.push_back(part);
+    joined_parts.push_back(part);
   }
+  for (const Part& part : joined_parts) parts.push_back(part.rect);
   if (parts.size() > MOST_PARTS) parts = {round_all(parts)};
   return parts;
 }

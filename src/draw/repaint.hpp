@@ -50,7 +50,7 @@ std::vector<SDL_Rect> changed_boxes(const Picture& before, const Picture& after)
 // fewer, slightly larger parts are cheaper to paint and to show than many small ones.
 std::vector<SDL_Rect> join_boxes(const std::vector<SDL_Rect>& boxes, int width, int height);
 
-// How many pixels a join of two boxes may add to the two.
+// How many pixels a part joined from boxes may hold beyond them.
 constexpr long JOIN_SLACK = long{32} * 32;
 // Past this many parts they are painted as the one rectangle round them all.
 constexpr std::size_t MOST_PARTS = 24;
