@@ -9,6 +9,8 @@
 TableWriter::TableWriter(std::filesystem::path dir) : dir_(std::move(dir)) {
   try {
     thread_ = std::thread(&TableWriter::work, this);
+    // Named, so that a profile or /proc tells it from the game's other threads.
+    pthread_setname_np(thread_.native_handle(), "gluttle-table");
   } catch (const std::system_error&) {
     // Without a thread the results are entered in the frame, as they come.
   }
@@ -43,8 +45,6 @@ bool TableWriter::finish(std::chrono::milliseconds bound) {
 }
 
 void TableWriter::work() {
-  // Named, so that a profile or /proc tells it from the game's other threads.
-  pthread_setname_np(pthread_self(), "gluttle-table");
   for (;;) {
     std::pair<std::string, std::int64_t> result;
     {

@@ -17,6 +17,8 @@ AudioKeeper::AudioKeeper(Open open, Close close, std::chrono::milliseconds retry
   waiting_.reserve(4 * TONE_COUNT);
   starting_.reserve(4 * TONE_COUNT);
   thread_ = std::thread([this] { run(); });
+  // Named, so that a profile or /proc tells it from the game's other threads.
+  pthread_setname_np(thread_.native_handle(), "gluttle-audio");
 }
 
 AudioKeeper::~AudioKeeper() {
@@ -101,8 +103,6 @@ void AudioKeeper::shut() {
 }
 
 void AudioKeeper::run() {
-  // Named, so that a profile or /proc tells it from the game's other threads.
-  pthread_setname_np(pthread_self(), "gluttle-audio");
   using Clock = std::chrono::steady_clock;
   std::chrono::milliseconds wait_next = retry_;
   Clock::time_point next_try = Clock::now();
@@ -122,7 +122,7 @@ void AudioKeeper::run() {
       lock.lock();
       if (!opened) {
         next_try = Clock::now() + wait_next;
-        wait_next = std::min(2 * wait_next, std::max(retry_, RETRY_MOST));
+        wait_next = next_wait(wait_next, retry_);
       }
       continue;  // a loss may have come in meanwhile
     }

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -39,6 +40,12 @@ class AudioKeeper {
   // for an attempt (ALSA looking for cards, a few milliseconds of CPU) only twice a minute.
   static constexpr std::chrono::milliseconds RETRY{2000};
   static constexpr std::chrono::milliseconds RETRY_MOST{30000};
+
+  // The wait before the attempt after one that failed `waited` after the one before it.
+  static std::chrono::milliseconds next_wait(std::chrono::milliseconds waited,
+                                             std::chrono::milliseconds retry) {
+    return std::min(2 * waited, std::max(retry, RETRY_MOST));
+  }
 
   // The first attempt is made on the keeper's thread at once, so the window does not wait for
   // it; the first frames ask for no tone.

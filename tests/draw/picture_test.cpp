@@ -364,6 +364,29 @@ TEST(Shape, TextFacesCompareByWhatTheyAre) {
   EXPECT_GT(written, 0) << "fonts holding the face paint it";
 }
 
+// However many boxes a part takes in, it holds no more than JOIN_SLACK pixels outside them: a
+// staircase of thin bands, as round a moving disc, must not grow step by step into the square
+// round them all.
+TEST(JoinBoxes, APartHoldsLittleBeyondItsBoxes) {
+  std::vector<SDL_Rect> stairs;
+  for (int i = 0; i < 8; ++i) stairs.push_back({6 * i, 20 * i, 4, 20});
+  const std::vector<SDL_Rect> parts = join_boxes(stairs, 600, 600);
+  ASSERT_GT(parts.size(), 1U);
+  for (const SDL_Rect& part : parts) {
+    long inside = 0;
+    for (const SDL_Rect& box : stairs) {
+      SDL_Rect both;
+      if (SDL_IntersectRect(&part, &box, &both) == SDL_TRUE) inside += long{both.w} * both.h;
+    }
+    EXPECT_LE(long{part.w} * part.h - inside, JOIN_SLACK)
+        << "part " << part.x << ", " << part.y << ", " << part.w << " by " << part.h;
+  }
+  for (const SDL_Rect& box : stairs) {
+    const SDL_Point corner{box.x, box.y};
+    EXPECT_TRUE(inside_any(corner, parts)) << "box at " << box.x << ", " << box.y;
+  }
+}
+
 // Close boxes become one part, far ones stay apart, and past a number of parts the repaint
 // takes the one rectangle round them all.
 TEST(JoinBoxes, JoinsWhatIsCloseAndCutsToThePicture) {

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "scores/table_store.hpp"
 #include "support.hpp"
@@ -46,4 +49,17 @@ TEST(TableWriter, FinishWaitsForTheResultOnItsWay) {
   ::close(folder);  // lets go of the lock
   EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
   EXPECT_EQ(load_highscores(dir.path), (std::vector<HighScoreEntry>{{"ADA", 120}}));
+}
+
+// The writer's thread is named, so that a profile or /proc tells it from the game's others.
+TEST(TableWriter, ItsThreadIsNamed) {
+  const ScratchDir dir;
+  const TableWriter writer(dir.path);
+  bool named = false;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::ifstream(task.path() / "comm") >> name;
+    named = named || name == "gluttle-table";
+  }
+  EXPECT_TRUE(named) << "no thread of this process is named gluttle-table";
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
@@ -122,6 +124,46 @@ TEST_F(Keeper, FailedAttemptsComeFurtherApart) {
     EXPECT_GE(times[i] - times[i - 1], 2 * 5ms * (1 << (i - 2)) - 1ms)
         << "attempt " << i << " came sooner than twice the wait before it";
   }
+}
+
+// Twice the last wait each time, never past half a minute, and never below the first wait.
+TEST(KeeperWait, DoublesUpToHalfAMinute) {
+  using std::chrono::milliseconds;
+  struct Case {
+    milliseconds waited, retry, next;
+  };
+  const Case cases[] = {
+      {2000ms, 2000ms, 4000ms},   {8000ms, 2000ms, 16000ms}, {16000ms, 2000ms, 30000ms},
+      {30000ms, 2000ms, 30000ms}, {1ms, 1ms, 2ms},           {40000ms, 40000ms, 40000ms},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AudioKeeper::next_wait(c.waited, c.retry), c.next)
+        << c.waited.count() << " ms waited, " << c.retry.count() << " ms first";
+  }
+}
+
+// The keeper's first attempt is its thread's: making the keeper never waits for the output, so
+// the game's window shows as soon as it can; and the thread is named, for profiles and /proc.
+TEST_F(Keeper, TheFirstAttemptIsMadeOnTheKeepersNamedThread) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> waited_out{false};
+  AudioKeeper keeper(
+      [&] {
+        waited_out = released.wait_for(10s) == std::future_status::timeout;
+        return init_audio();
+      },
+      close_audio, 1ms, starter());
+  release.set_value();
+  ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
+  EXPECT_FALSE(waited_out) << "the keeper was made only once its first attempt had ended";
+  bool named = false;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string name;
+    std::ifstream(task.path() / "comm") >> name;
+    named = named || name == "gluttle-audio";
+  }
+  EXPECT_TRUE(named) << "no thread of this process is named gluttle-audio";
 }
 
 // A frame never waits for the keeper's thread: while an attempt to open hangs, a tone asked for
