@@ -8,7 +8,10 @@
 # programs' own threads are counted (/proc/PID/task/*/schedstat), not the X server's work of
 # showing their pictures.
 #   bench/cpu_ratio.sh [BUILD_DIR]     (default: build; needs its gluttle, bench/ and tests/)
-# The game runs as on a machine without a sound card: silent, with no audio thread.
+# The game runs as on a machine without a sound card: silent, its audio keeper trying now and
+# then for an output. SOUND=yes gives it a sound server instead, as a desktop has: a PulseAudio
+# of the script's own with a null sink at 48 kHz in stereo (SDL's mixing thread is then one of
+# the game's; the references have none).
 # SIZES="600x720" measures one window size only; INTERVALS=no leaves out the minutes of frame
 # intervals; KEEP_SHOTS=DIR keeps the screenshot of each spoilt try and the frame logs there.
 # PROFILE=DIR also samples the game and the squares with perf (linux-perf) while each state is
@@ -35,8 +38,26 @@ PLAY_SECONDS=60     # of play, for the frame intervals
 FLOOR_PID=""
 SQUARES_PID=""
 STEER_PID=""
-trap 'stop_steering; stop_reference FLOOR_PID; stop_reference SQUARES_PID; cleanup' EXIT
+trap 'stop_steering; stop_reference FLOOR_PID; stop_reference SQUARES_PID; stop_reference PULSE_PID
+  cleanup' EXIT
 unset SDL_AUDIODRIVER
+SOUND_ENV=()
+PULSE_PID=""
+if [ "${SOUND:-no}" = yes ]; then
+  mkdir -m 700 "$E2E_TMP/pulse"
+  HOME="$E2E_TMP/pulse" PULSE_RUNTIME_PATH="$E2E_TMP/pulse/run" pulseaudio -n --daemonize=no \
+    --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes --log-target=stderr \
+    -L "module-null-sink sink_name=desk format=s16le rate=48000 channels=2" \
+    -L "module-native-protocol-unix socket=$E2E_TMP/pulse/native auth-anonymous=1" \
+    >"$E2E_TMP/pulse/log" 2>&1 &
+  PULSE_PID=$!
+  for _ in $(seq 100); do
+    pactl --server="unix:$E2E_TMP/pulse/native" info >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  SOUND_ENV=(SDL_AUDIODRIVER=pulseaudio "PULSE_SERVER=unix:$E2E_TMP/pulse/native"
+    "HOME=$E2E_TMP/pulse")
+fi
 
 # The machine's busy and total CPU time so far, in clock ticks.
 busy_and_total() { head -n1 /proc/stat | awk '{t = 0; for (i = 2; i <= 9; i++) t += $i; print t - $5 - $6, t}'; }
@@ -69,7 +90,7 @@ stop_reference() {
 launch() {
   rm -rf "$E2E_TMP/run"
   mkdir -p "$E2E_TMP/run"
-  (cd "$E2E_TMP/run" && exec "$1" 2>"$E2E_TMP/stderr") &
+  (cd "$E2E_TMP/run" && exec env "${SOUND_ENV[@]}" "$1" 2>"$E2E_TMP/stderr") &
   GAME_PID=$!
   WID=$(timeout 20 xdotool search --sync --onlyvisible --pid "$GAME_PID" | head -n1) ||
     fail "the game's window did not appear"

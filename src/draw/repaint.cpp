@@ -33,14 +33,15 @@ std::vector<SDL_Rect> changed_boxes(const Picture& before, const Picture& after)
   // The lists are walked side by side, pairing equal shapes: a frame is drawn mostly as the
   // last one was, so a shape not paired at once is usually one that went or came, and the walk
   // takes up again a few shapes on. Pairs are only ever made forward in both lists, so the
-  // shapes both frames share stay in the same order.
+  // shapes both frames share stay in the same order. The walk costs at most LOOK_AHEAD
+  // comparisons each way per shape, and it goes on however much changed: a shaking maze moves
+  // every shape of the maze, and the darkness over it, unchanged and left unpaired, would have
+  // a window of any size painted whole.
   constexpr std::size_t LOOK_AHEAD = 16;
-  // Past this many changes (a shaking maze moves every shape) the rest is not worth pairing.
-  constexpr std::size_t MANY = 64;
   std::size_t i = 0;
   std::size_t j = 0;
   bool paired = false;  // the shapes just before i and j were paired with each other
-  while (i < a.size() && j < b.size() && boxes.size() < MANY) {
+  while (i < a.size() && j < b.size()) {
     if (a[i] == b[j]) {
       ++i;
       ++j;
