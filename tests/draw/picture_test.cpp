@@ -265,6 +265,39 @@ TEST(ChangedBoxes, ADiscMovingUnderItsLayerChangesOnlyTheCrescents) {
   }
 }
 
+// A shake moves every row of a maze under the darkness: the parts repainted are the maze's, not
+// the whole of a large window, which the unchanged darkness over it would have made them had it
+// been left unpaired.
+TEST(ChangedBoxes, AShakingMazeUnderTheDarknessRepaintsTheMazeOnly) {
+  constexpr int W = 1920, H = 1080;
+  const auto scene = [](int dx, int dy) {
+    return [=](Canvas& c) {
+      fill_rect(c, 0, 0, W, H, BLACK);
+      for (int row = 0; row < 40; ++row)
+        draw_tile_row(c, TEST_TILES, 700 + dx, 60 + 14 * row + dy, 0b001'000'001'000'001);
+      for (int actor = 0; actor < 20; ++actor)
+        fill_circle(c, 720 + dx + 2 * actor, 100 + 25 * actor + dy, 6, YELLOW);
+      blend_layer_around(c, {5, 5, 10}, 245, 760 + dx, 400 + dy, 85);
+    };
+  };
+  const Picture before = picture_of(scene(0, 0), W, H);
+  const Picture after = picture_of(scene(3, -2), W, H);
+  const std::vector<SDL_Rect> parts = join_boxes(changed_boxes(before, after), W, H);
+  long area = 0;
+  for (const SDL_Rect& part : parts) area += long{part.w} * part.h;
+  EXPECT_LT(area, long{W} * H / 8) << parts.size() << " parts";
+  Surface painted_before = make_surface(W, H);
+  Surface painted_after = make_surface(W, H);
+  execute(before, painted_before.get(), test_fonts());
+  execute(after, painted_after.get(), test_fonts());
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      if (pixel_at(painted_before.get(), x, y) == pixel_at(painted_after.get(), x, y)) continue;
+      ASSERT_TRUE(inside_any({x, y}, parts)) << x << ", " << y;
+    }
+  }
+}
+
 // Shapes are equal only when every field is: a field left out of the comparison would leave
 // stale pixels where only that field changed. A tile set counts by what it holds, so one changed
 // in place is a different shape.
