@@ -25,7 +25,9 @@ using Clock = std::chrono::steady_clock;
 
 // Milliseconds from the program's start to its first window mapped; negative when it showed none
 // within ten seconds.
-double time_to_map(Display* display, const std::string& program) {
+double time_to_map(Display* display, const std::string& name) {
+  // Found from where this tool runs, before the program starts in a folder of its own.
+  const std::string program = std::filesystem::absolute(name).string();
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("gluttle-map-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -54,6 +54,10 @@ void AudioKeeper::play(bool sound_enabled, Tone tone) {
   asked_.notify_one();
 }
 
+bool AudioKeeper::may_rest_on(const char* driver) {
+  return driver == nullptr || std::strcmp(driver, "pipewire") != 0;
+}
+
 void AudioKeeper::begin_buffer(void* keeper, Uint8* /*stream*/, int /*length*/) {
   auto& k = *static_cast<AudioKeeper*>(keeper);
   {
@@ -80,10 +84,7 @@ bool AudioKeeper::attempt() {
     shutting_ = false;
     waiting_.clear();
   }
-  // PipeWire runs SDL's mixing on its own real-time thread, which must never be kept waiting;
-  // every other driver mixes on a thread SDL made for this output alone.
-  const char* driver = SDL_GetCurrentAudioDriver();
-  may_wait_ = driver == nullptr || std::strcmp(driver, "pipewire") != 0;
+  may_wait_ = may_rest_on(SDL_GetCurrentAudioDriver());
   Mix_HookMusic(&AudioKeeper::begin_buffer, this);
   open_ = true;
   return true;

@@ -65,6 +65,11 @@ class AudioKeeper {
 
   bool is_open() const { return open_; }
 
+  // Whether the mixing thread of an output opened on this SDL audio driver may be kept waiting:
+  // PipeWire's driver mixes on PipeWire's own real-time thread, which must never wait; every other
+  // driver mixes on a thread SDL made for this output alone.
+  static bool may_rest_on(const char* driver);
+
  private:
   void run();
   bool attempt();

@@ -142,6 +142,15 @@ TEST(KeeperWait, DoublesUpToHalfAMinute) {
   }
 }
 
+// SDL's own mixing thread may rest; PipeWire's real-time thread, which its driver mixes on, may
+// not.
+TEST(KeeperRest, NeverOnPipeWiresOwnThread) {
+  EXPECT_FALSE(AudioKeeper::may_rest_on("pipewire"));
+  for (const char* driver : {"pulseaudio", "alsa", "disk", "dummy", "sndio"}) {
+    EXPECT_TRUE(AudioKeeper::may_rest_on(driver)) << driver;
+  }
+}
+
 // The keeper's first attempt is its thread's: making the keeper never waits for the output, so
 // the game's window shows as soon as it can; and the thread is named, for profiles and /proc.
 TEST_F(Keeper, TheFirstAttemptIsMadeOnTheKeepersNamedThread) {
