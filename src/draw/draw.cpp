@@ -53,6 +53,21 @@ std::uint32_t* row_of(SDL_Surface* surface, int y) {
                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
 }
 
+// Sets `count` pixels from `row` to one value, eight at a time where the processor has wide
+// registers: the compiler's own loop stores one pixel at a time, and the background, the walls
+// and the discs of every part painted go through here.
+#if defined(__x86_64__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void fill_span(std::uint32_t* row, int count, std::uint32_t pixel) {
+  using Pixels = std::uint32_t __attribute__((vector_size(32)));
+  constexpr int PER_STEP = sizeof(Pixels) / 4;
+  const Pixels wide = Pixels{} + pixel;
+  int x = 0;
+  for (; x + PER_STEP <= count; x += PER_STEP) std::memcpy(row + x, &wide, sizeof wide);
+  for (; x < count; ++x) row[x] = pixel;
+}
+
 // Fills a rectangle with a mapped pixel, within the clip rectangle, as SDL_FillRect would.
 void fill_pixels(SDL_Surface* surface, const SDL_Rect& rect, Uint32 pixel) {
   if (!writes_directly(surface)) {
@@ -66,7 +81,7 @@ void fill_pixels(SDL_Surface* surface, const SDL_Rect& rect, Uint32 pixel) {
     return;
   }
   for (int y = inside.y; y < inside.y + inside.h; ++y) {
-    std::fill_n(row_of(surface, y) + inside.x, inside.w, pixel);
+    fill_span(row_of(surface, y) + inside.x, inside.w, pixel);
   }
 }
 
@@ -86,7 +101,7 @@ void paint_disc(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
     const int x1 = std::min(cx + half, inside.x + inside.w - 1);
     if (x0 > x1) continue;
     if (direct) {
-      std::fill(row_of(surface, y) + x0, row_of(surface, y) + x1 + 1, pixel);
+      fill_span(row_of(surface, y) + x0, x1 - x0 + 1, pixel);
     } else {
       const SDL_Rect row{x0, y, x1 - x0 + 1, 1};
       SDL_FillRect(surface, &row, pixel);
@@ -336,10 +351,6 @@ Box box_of(const TileRowShape& s, const Box&) {
   return {s.x, s.y, s.tiles.columns * s.tiles.size, s.tiles.size};
 }
 void paint(const TileRowShape& s, const Painting& p) { paint_tile_row(p.surface, s); }
-
-}  // namespace
-
-namespace {
 
 // The pixels of one row of a disc, first to last; empty (first > last) where the row misses it.
 struct Span {
