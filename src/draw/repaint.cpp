@@ -1,6 +1,7 @@
 #include "draw/repaint.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <variant>
 
@@ -118,7 +119,8 @@ std::vector<SDL_Rect> join_boxes(const std::vector<SDL_Rect>& boxes, int width, 
     }
     joined_parts.push_back(part);
   }
-  for (const Part& part : joined_parts) parts.push_back(part.rect);
+  std::transform(joined_parts.begin(), joined_parts.end(), std::back_inserter(parts),
+                 [](const Part& part) { return part.rect; });
   if (parts.size() > MOST_PARTS) parts = {round_all(parts)};
   return parts;
 }
