@@ -8,6 +8,7 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -27,6 +28,16 @@
 #include "sound/sound.hpp"
 
 inline Game test_game() { return make_game(12345, 0); }
+
+// Whether a thread of this process bears the name, as /proc and profiles show it.
+inline bool thread_named(const std::string& name) {
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::string comm;
+    std::ifstream(task.path() / "comm") >> comm;
+    if (comm == name) return true;
+  }
+  return false;
+}
 
 // A scratch directory for the whole test program, removed at its end.
 struct ScratchDir {

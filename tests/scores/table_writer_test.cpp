@@ -6,9 +6,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 #include "scores/table_store.hpp"
 #include "support.hpp"
@@ -55,11 +52,5 @@ TEST(TableWriter, FinishWaitsForTheResultOnItsWay) {
 TEST(TableWriter, ItsThreadIsNamed) {
   const ScratchDir dir;
   const TableWriter writer(dir.path);
-  bool named = false;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::string name;
-    std::ifstream(task.path() / "comm") >> name;
-    named = named || name == "gluttle-table";
-  }
-  EXPECT_TRUE(named) << "no thread of this process is named gluttle-table";
+  EXPECT_TRUE(thread_named("gluttle-table")) << "no thread of this process is named gluttle-table";
 }

@@ -8,13 +8,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support.hpp"
 
 namespace {
 
@@ -166,13 +166,7 @@ TEST_F(Keeper, TheFirstAttemptIsMadeOnTheKeepersNamedThread) {
   release.set_value();
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   EXPECT_FALSE(waited_out) << "the keeper was made only once its first attempt had ended";
-  bool named = false;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::string name;
-    std::ifstream(task.path() / "comm") >> name;
-    named = named || name == "gluttle-audio";
-  }
-  EXPECT_TRUE(named) << "no thread of this process is named gluttle-audio";
+  EXPECT_TRUE(thread_named("gluttle-audio")) << "no thread of this process is named gluttle-audio";
 }
 
 // A frame never waits for the keeper's thread: while an attempt to open hangs, a tone asked for
