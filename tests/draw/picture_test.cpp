@@ -40,6 +40,20 @@ std::vector<SDL_Point> changed_pixels(const Drawing& drawing, int width = 100, i
   return changed;
 }
 
+// The pixels where two pictures of one size, each executed from scratch, differ.
+std::vector<SDL_Point> differing_pixels(const Picture& a, const Picture& b) {
+  Surface painted_a = make_surface(a.width, a.height);
+  Surface painted_b = make_surface(b.width, b.height);
+  execute(a, painted_a.get(), test_fonts());
+  execute(b, painted_b.get(), test_fonts());
+  std::vector<SDL_Point> differing;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x)
+      if (!(pixel_at(painted_a.get(), x, y) == pixel_at(painted_b.get(), x, y)))
+        differing.push_back({x, y});
+  return differing;
+}
+
 bool inside_any(const SDL_Point& p, const std::vector<SDL_Rect>& boxes) {
   for (const SDL_Rect& box : boxes)
     if (SDL_PointInRect(&p, &box)) return true;
@@ -190,19 +204,12 @@ TEST(ChangedBoxes, HoldEveryPixelThatDiffers) {
   };
   for (const Case& c : cases) {
     const std::vector<SDL_Rect> boxes = changed_boxes(picture_of(c.before), picture_of(c.after));
-    Surface before = make_surface(100, 80);
-    Surface after = make_surface(100, 80);
-    execute(picture_of(c.before), before.get(), test_fonts());
-    execute(picture_of(c.after), after.get(), test_fonts());
-    int differing = 0;
-    for (int y = 0; y < 80; ++y) {
-      for (int x = 0; x < 100; ++x) {
-        if (pixel_at(before.get(), x, y) == pixel_at(after.get(), x, y)) continue;
-        ++differing;
-        ASSERT_TRUE(inside_any({x, y}, boxes)) << c.what << ": " << x << ", " << y;
-      }
+    const std::vector<SDL_Point> differing =
+        differing_pixels(picture_of(c.before), picture_of(c.after));
+    for (const SDL_Point& p : differing) {
+      ASSERT_TRUE(inside_any(p, boxes)) << c.what << ": " << p.x << ", " << p.y;
     }
-    EXPECT_GT(differing, 0) << c.what;
+    EXPECT_GT(differing.size(), 0U) << c.what;
   }
 }
 
@@ -241,17 +248,9 @@ TEST(ChangedBoxes, ADiscMovingUnderItsLayerChangesOnlyTheCrescents) {
     const Picture before = picture_of(darkness(c.cx0, c.cy0), W, H);
     const Picture after = picture_of(darkness(c.cx1, c.cy1), W, H);
     const std::vector<SDL_Rect> parts = changed_boxes(before, after);
-    Surface painted_before = make_surface(W, H);
-    Surface painted_after = make_surface(W, H);
-    execute(before, painted_before.get(), test_fonts());
-    execute(after, painted_after.get(), test_fonts());
-    long differing = 0;
-    for (int y = 0; y < H; ++y) {
-      for (int x = 0; x < W; ++x) {
-        if (pixel_at(painted_before.get(), x, y) == pixel_at(painted_after.get(), x, y)) continue;
-        ++differing;
-        ASSERT_TRUE(inside_any({x, y}, parts)) << c.what << ": " << x << ", " << y;
-      }
+    const std::vector<SDL_Point> differing = differing_pixels(before, after);
+    for (const SDL_Point& p : differing) {
+      ASSERT_TRUE(inside_any(p, parts)) << c.what << ": " << p.x << ", " << p.y;
     }
     long area = 0;
     for (const SDL_Rect& part : parts) {
@@ -260,7 +259,7 @@ TEST(ChangedBoxes, ADiscMovingUnderItsLayerChangesOnlyTheCrescents) {
       if (SDL_IntersectRect(&part, &window, &inside) == SDL_TRUE) area += long{inside.w} * inside.h;
     }
     const long squares = 2L * (2 * R + 1) * (2 * R + 1);
-    EXPECT_EQ(differing == 0, parts.empty()) << c.what;
+    EXPECT_EQ(differing.empty(), parts.empty()) << c.what;
     EXPECT_LE(area, c.most_of_squares * squares) << c.what << ": " << parts.size() << " parts";
   }
 }
@@ -286,15 +285,8 @@ TEST(ChangedBoxes, AShakingMazeUnderTheDarknessRepaintsTheMazeOnly) {
   long area = 0;
   for (const SDL_Rect& part : parts) area += long{part.w} * part.h;
   EXPECT_LT(area, long{W} * H / 8) << parts.size() << " parts";
-  Surface painted_before = make_surface(W, H);
-  Surface painted_after = make_surface(W, H);
-  execute(before, painted_before.get(), test_fonts());
-  execute(after, painted_after.get(), test_fonts());
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      if (pixel_at(painted_before.get(), x, y) == pixel_at(painted_after.get(), x, y)) continue;
-      ASSERT_TRUE(inside_any({x, y}, parts)) << x << ", " << y;
-    }
+  for (const SDL_Point& p : differing_pixels(before, after)) {
+    ASSERT_TRUE(inside_any(p, parts)) << p.x << ", " << p.y;
   }
 }
 
