@@ -22,6 +22,8 @@
 #include <thread>
 #include <utility>
 
+#include "report/report.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -240,8 +242,8 @@ struct FullFolder {
 // Also called after an exception, so it allocates nothing: that could throw again.
 void report_not_stored(const fs::path& dir, const char* reason) {
   const FullFolder folder(dir);
-  std::fprintf(stderr, "gluttle: could not store the high score in %s%s%s: %s\n", folder.path,
-               folder.separator, SCORE_FILE, reason);
+  report("could not store the high score in %s%s%s: %s", folder.path, folder.separator, SCORE_FILE,
+         reason);
 }
 
 // "20241231-235959": when the player can tell one kept table from another.
@@ -280,11 +282,10 @@ int keep_aside(const fs::path& dir, std::string& kept) {
 void report_kept_aside(const fs::path& dir, const std::string& kept) {
   const FullFolder folder(dir);
   const std::string kept_name = fs::path(kept).filename().string();
-  std::fprintf(stderr,
-               "gluttle: %s%s%s could not be read as a high-score table; it is kept as "
-               "%s%s%s, and a new table starts\n",
-               folder.path, folder.separator, SCORE_FILE, folder.path, folder.separator,
-               kept_name.c_str());
+  report(
+      "%s%s%s could not be read as a high-score table; it is kept as %s%s%s, and a new table "
+      "starts",
+      folder.path, folder.separator, SCORE_FILE, folder.path, folder.separator, kept_name.c_str());
 }
 
 // Readers see the old table or the new one, never half a file: the bytes go to a temporary

@@ -14,6 +14,12 @@
 #include <thread>
 #include <utility>
 
+#include "scores/table_store.hpp"
+
+// How long a game that ends by another way than its window's close waits for its last result:
+// the longest another game may hold the table, and then the write itself.
+constexpr std::chrono::milliseconds LAST_RESULT_WAIT = TABLE_LOCK_WAIT + std::chrono::seconds(10);
+
 class TableWriter {
  public:
   explicit TableWriter(std::filesystem::path dir);

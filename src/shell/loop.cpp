@@ -4,6 +4,7 @@
 
 #include "draw/draw.hpp"
 #include "input/events.hpp"
+#include "report/report.hpp"
 
 SDL_Surface* WindowScreen::surface() {
   // The old surface is invalid after a resize; SDL hands out the current one here.
@@ -16,8 +17,8 @@ SDL_Surface* WindowScreen::surface() {
   // a window nobody sees, worth a line; a later resize may bring a surface, so frames go on.
   if (!told_no_surface_ && width > 0 && height > 0) {
     const char* why = SDL_GetError();
-    std::fprintf(stderr, "gluttle: the %s video driver gives the window no surface: %s\n",
-                 SDL_GetCurrentVideoDriver(), *why != '\0' ? why : "SDL gives no reason");
+    report("the %s video driver gives the window no surface: %s", SDL_GetCurrentVideoDriver(),
+           *why != '\0' ? why : "SDL gives no reason");
     told_no_surface_ = true;
   }
   return nullptr;

@@ -7,20 +7,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "report/report.hpp"
 #include "scores/table_store.hpp"
 
 namespace {
-
-// How long a game whose display went away waits for its last result: the longest another game
-// may hold the table, and then the write itself.
-constexpr auto LAST_RESULT_WAIT = TABLE_LOCK_WAIT + std::chrono::seconds(10);
 
 // Xlib's own lines would come before ours; display_lost does the telling.
 int quiet_io_error(Display* /*display*/) { return 0; }
 
 // Xlib's exit handler, called after the error handler in place of its exit(1).
 [[noreturn]] void display_lost(Display* /*display*/, void* writer) {
-  std::fputs("gluttle: the display went away, so the game ends\n", stderr);
+  report("the display went away, so the game ends");
   static_cast<TableWriter*>(writer)->finish(LAST_RESULT_WAIT);
   std::exit(1);
 }

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "game/game.hpp"
+#include "report/report.hpp"
 #include "scores/table_writer.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame_watch.hpp"
@@ -28,8 +30,11 @@ namespace {
 
 constexpr const char* CAPTION = "Gluttle: Vexilune";
 
+// Closing a PulseAudio stream takes some 60 ms; a server that takes longer is taken for hung.
+constexpr std::chrono::milliseconds AUDIO_LET_GO{200};
+
 int fail(const std::string& what) {
-  std::fprintf(stderr, "gluttle: %s\n", what.c_str());
+  report("%s", what.c_str());
   return 1;
 }
 
@@ -105,8 +110,8 @@ int main() {
   // closing the window takes it off the screen at once, and a result still being entered is
   // finished after that.
   TableWriter table_writer(".");
-  const Window window(SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                       START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE));
+  Window window(SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE));
   if (!window) return fail(std::string("cannot open the window: ") + SDL_GetError());
   finish_results_when_the_display_goes(window.get(), table_writer);
   if (const Surface icon = make_icon(128)) SDL_SetWindowIcon(window.get(), icon.get());
@@ -126,5 +131,14 @@ int main() {
   Loop loop(game, fonts, outside, screen);
   const FrameWatch watch = watch_frames(game, clock);
   run_frames(loop, clock, watch);
+
+  // A close ends the game at once, whatever the sound server does: the window goes first, and the
+  // sound is given a moment to close. A hung server can keep SDL's audio waiting without end;
+  // then the process ends without waiting for it, once the result on its way is stored.
+  window.reset();
+  if (!audio.let_go(AUDIO_LET_GO)) {
+    table_writer.finish(LAST_RESULT_WAIT);
+    std::_Exit(0);
+  }
   return 0;
 }

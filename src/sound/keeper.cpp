@@ -5,14 +5,40 @@
 #include <pthread.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
-AudioKeeper::AudioKeeper(Open open, Close close, std::chrono::milliseconds retry, Start start)
+#include "report/report.hpp"
+
+void RetrySchedule::failed(ms now) {
+  tried_ = true;
+  last_try_ = now;
+  if (ever_lost_ && now - lost_at_ < STEADY_AFTER_LOSS) {
+    next_try_ = now + retry_;
+    return;
+  }
+  next_try_ = now + wait_;
+  wait_ = std::min(2 * wait_, std::max(retry_, RETRY_MOST));
+}
+
+void RetrySchedule::lost(ms now) {
+  ever_lost_ = true;
+  lost_at_ = now;
+  wait_ = retry_;
+  tried_ = true;
+  next_try_ = now;
+}
+
+void RetrySchedule::tone_asked(ms now) {
+  if (!had_output_ || !tried_) return;
+  next_try_ = std::min(next_try_, std::max(now, last_try_ + retry_));
+}
+
+AudioKeeper::AudioKeeper(Open open, Close close, KeeperTimes times, Start start)
     : open_device_(std::move(open)),
       close_device_(std::move(close)),
       start_(std::move(start)),
-      retry_(retry) {
+      times_(times),
+      schedule_(times.retry) {
   // Room for every tone a frame may ask for, so that asking never allocates.
   waiting_.reserve(4 * TONE_COUNT);
   starting_.reserve(4 * TONE_COUNT);
@@ -22,30 +48,59 @@ AudioKeeper::AudioKeeper(Open open, Close close, std::chrono::milliseconds retry
 }
 
 AudioKeeper::~AudioKeeper() {
-  {
-    const std::lock_guard lock(wait_);
-    stopping_ = true;
-  }
+  if (thread_.joinable()) let_go(std::chrono::milliseconds::max());
+}
+
+bool AudioKeeper::let_go(std::chrono::milliseconds bound) {
+  std::unique_lock lock(wait_);
+  if (!thread_.joinable()) return thread_done_;
+  stopping_ = true;
   wake_.notify_one();
-  thread_.join();
-  if (open_) shut();
+  const bool ended = bound == std::chrono::milliseconds::max()
+                         ? (ended_.wait(lock, [&] { return thread_done_; }), true)
+                         : ended_.wait_for(lock, bound, [&] { return thread_done_; });
+  lock.unlock();
+  if (ended) {
+    thread_.join();
+  } else {
+    thread_.detach();
+  }
+  return ended;
+}
+
+std::int64_t AudioKeeper::now_ms() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool AudioKeeper::tell_lost() {
+  if (lost_ || !open_) return false;
+  lost_ = true;
+  report("the sound output went away; the game plays on silently and opens it again when it can");
+  return true;
 }
 
 void AudioKeeper::lost() {
+  bool told = false;
   {
     const std::lock_guard lock(wait_);
-    if (lost_ || !open_) return;
-    lost_ = true;
+    told = tell_lost();
   }
-  std::fputs(
-      "gluttle: the sound output went away; the game plays on silently and opens it again "
-      "when it can\n",
-      stderr);
-  wake_.notify_one();
+  if (told) wake_.notify_one();
 }
 
 void AudioKeeper::play(bool sound_enabled, Tone tone) {
-  if (!sound_enabled || !open_) return;
+  if (!sound_enabled) return;
+  if (!open_) {
+    {
+      const std::lock_guard lock(wait_);
+      if (tone_while_closed_) return;
+      tone_while_closed_ = true;
+    }
+    wake_.notify_one();
+    return;
+  }
   {
     const std::lock_guard lock(tones_);
     if (shutting_ || waiting_.size() == waiting_.capacity()) return;
@@ -55,18 +110,21 @@ void AudioKeeper::play(bool sound_enabled, Tone tone) {
 }
 
 bool AudioKeeper::may_rest_on(const char* driver) {
-  return driver == nullptr || std::strcmp(driver, "pipewire") != 0;
+  if (driver == nullptr) return true;
+  return std::strcmp(driver, "pipewire") != 0 && std::strcmp(driver, "alsa") != 0;
 }
 
 void AudioKeeper::begin_buffer(void* keeper, Uint8* /*stream*/, int /*length*/) {
   auto& k = *static_cast<AudioKeeper*>(keeper);
+  k.last_buffer_ = k.now_ms();
   {
     std::unique_lock lock(k.tones_);
     // Called with the mixer held, so nothing else mixes meanwhile; Mix_Playing takes the same
     // (recursive) lock on this thread.
     if (k.may_wait_) {
-      k.asked_.wait(lock,
-                    [&] { return k.shutting_ || !k.waiting_.empty() || Mix_Playing(-1) > 0; });
+      k.asked_.wait_for(lock, k.times_.rest,
+                        [&] { return k.shutting_ || !k.waiting_.empty() || Mix_Playing(-1) > 0; });
+      k.last_buffer_ = k.now_ms();
     }
     k.starting_.swap(k.waiting_);
   }
@@ -85,6 +143,7 @@ bool AudioKeeper::attempt() {
     waiting_.clear();
   }
   may_wait_ = may_rest_on(SDL_GetCurrentAudioDriver());
+  last_buffer_ = now_ms();
   Mix_HookMusic(&AudioKeeper::begin_buffer, this);
   open_ = true;
   return true;
@@ -104,35 +163,54 @@ void AudioKeeper::shut() {
 }
 
 void AudioKeeper::run() {
-  using Clock = std::chrono::steady_clock;
-  std::chrono::milliseconds wait_next = retry_;
-  Clock::time_point next_try = Clock::now();
+  using std::chrono::milliseconds;
+  const auto at = [](milliseconds t) {
+    return std::chrono::steady_clock::time_point(
+        std::chrono::duration_cast<std::chrono::steady_clock::duration>(t));
+  };
   std::unique_lock lock(wait_);
   while (!stopping_) {
+    const milliseconds now(now_ms());
     if (lost_) {
       lock.unlock();
       shut();
       lock.lock();
       lost_ = false;
-      wait_next = retry_;
-      next_try = Clock::now() + wait_next;
+      tone_while_closed_ = false;
+      schedule_.lost(milliseconds(now_ms()));
+      continue;
     }
-    if (!open_ && Clock::now() >= next_try) {
-      lock.unlock();
-      const bool opened = attempt();
-      lock.lock();
-      if (!opened) {
-        next_try = Clock::now() + wait_next;
-        wait_next = next_wait(wait_next, retry_);
+    if (!open_) {
+      if (tone_while_closed_) {
+        tone_while_closed_ = false;
+        schedule_.tone_asked(now);
       }
-      continue;  // a loss may have come in meanwhile
+      if (schedule_.due(now)) {
+        lock.unlock();
+        const bool opened = attempt();
+        lock.lock();
+        if (opened) {
+          schedule_.opened();
+        } else {
+          schedule_.failed(milliseconds(now_ms()));
+        }
+        continue;  // a loss, a tone or the end may have come in meanwhile
+      }
+      wake_.wait_until(lock, at(schedule_.next_try()),
+                       [&] { return stopping_ || lost_ || tone_while_closed_; });
+      continue;
     }
-    if (open_) {
-      wake_.wait(lock, [&] { return stopping_ || lost_; });
-    } else {
-      wake_.wait_until(lock, next_try, [&] { return stopping_ || lost_; });
+    if (now.count() - last_buffer_ > times_.stall.count()) {
+      tell_lost();
+      continue;
     }
+    wake_.wait_for(lock, times_.stall / 2, [&] { return stopping_ || lost_; });
   }
+  lock.unlock();
+  if (open_) shut();
   // SDL keeps its error messages per thread, and frees them by itself only for threads it made.
   SDL_TLSCleanup();
+  lock.lock();
+  thread_done_ = true;
+  ended_.notify_all();
 }

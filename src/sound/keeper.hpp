@@ -1,15 +1,15 @@
 #pragma once
 
 // The game's audio output, kept open for the whole run. A sound server may go away and come
-// back (PulseAudio restarted), or not be there yet when the game starts; the game then plays on,
-// silent, and opens the output again as soon as it can.
+// back (restarted, or killed and started again), or not be there yet when the game starts; the
+// game then plays on, silent, and opens the output again as soon as it can.
 
 #include <SDL2/SDL.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -17,6 +17,56 @@
 
 #include "sound/sound.hpp"
 #include "sound/tone.hpp"
+
+// When the keeper tries to open the output, on times handed in (milliseconds of a steady clock),
+// so that a test can replay hours of failures at once.
+//
+// Soon after a loss the server is most likely on its way back (a restart takes a moment), so the
+// output is tried at once and then every `retry` for a minute. Past that, and from the start of a
+// game that found no output, each failure waits twice as long as the one before, up to
+// RETRY_MOST: a machine with no output at all pays for an attempt (ALSA looking for cards, a few
+// milliseconds of CPU) only twice a minute. A tone asked for while an output the game had is
+// missing starts an attempt at once, if none was made in the last `retry`: a player who is back
+// at play is heard again within that.
+class RetrySchedule {
+ public:
+  using ms = std::chrono::milliseconds;
+  static constexpr ms RETRY{2000};
+  static constexpr ms RETRY_MOST{30000};
+  static constexpr ms STEADY_AFTER_LOSS{60000};
+
+  explicit RetrySchedule(ms retry = RETRY) : retry_(retry), wait_(retry) {}
+
+  void failed(ms now);
+  void opened() { had_output_ = true; }
+  void lost(ms now);
+  void tone_asked(ms now);
+
+  // The first attempt is due at once.
+  bool due(ms now) const { return !tried_ || now >= next_try_; }
+  ms next_try() const { return next_try_; }
+
+ private:
+  ms retry_;
+  ms wait_;  // after the next failure that is not soon after a loss
+  ms next_try_{0};
+  ms last_try_{0};
+  ms lost_at_{0};
+  bool tried_ = false;
+  bool ever_lost_ = false;
+  bool had_output_ = false;
+};
+
+// How long the keeper lets things be before it looks again.
+struct KeeperTimes {
+  std::chrono::milliseconds retry = RetrySchedule::RETRY;
+  // The longest the mixing thread rests at a time while no tone sounds. SDL's drivers notice a
+  // server that went away only when they hand it a buffer, so the thread hands it one this often.
+  std::chrono::milliseconds rest{500};
+  // No buffer for this long means the output is gone: SDL's pipewire driver reports no loss (its
+  // buffers simply stop coming), and a hung server never finishes the write it was handed.
+  std::chrono::milliseconds stall{1000};
+};
 
 // Opening a PulseAudio stream takes some 30 ms and closing a lost one some 60 ms, more than a
 // frame has, and a failed attempt costs tens of milliseconds too: both happen on a thread of the
@@ -34,26 +84,20 @@ class AudioKeeper {
   // Starts a tone on the mixer; called on SDL's mixing thread as it begins a buffer.
   using Start = std::function<void(const Sound&, Tone)>;
 
-  // How long after the output went away the first attempt to open it again is made; each attempt
-  // that fails waits twice as long before the next one, up to RETRY_MOST. A server that comes
-  // back is found within about as long as it was away, and a machine with no output at all pays
-  // for an attempt (ALSA looking for cards, a few milliseconds of CPU) only twice a minute.
-  static constexpr std::chrono::milliseconds RETRY{2000};
-  static constexpr std::chrono::milliseconds RETRY_MOST{30000};
-
-  // The wait before the attempt after one that failed `waited` after the one before it.
-  static std::chrono::milliseconds next_wait(std::chrono::milliseconds waited,
-                                             std::chrono::milliseconds retry) {
-    return std::min(2 * waited, std::max(retry, RETRY_MOST));
-  }
-
   // The first attempt is made on the keeper's thread at once, so the window does not wait for
   // it; the first frames ask for no tone.
-  explicit AudioKeeper(Open open = init_audio, Close close = close_audio,
-                       std::chrono::milliseconds retry = RETRY, Start start = start_tone);
+  explicit AudioKeeper(Open open = init_audio, Close close = close_audio, KeeperTimes times = {},
+                       Start start = start_tone);
+  // Waits for the thread however long the output takes to close; let_go first where that matters.
   ~AudioKeeper();
   AudioKeeper(const AudioKeeper&) = delete;
   AudioKeeper& operator=(const AudioKeeper&) = delete;
+
+  // Closes the output and ends the keeper's thread, waiting at most `bound`. False when the
+  // thread is still held (a hung sound server keeps SDL's close waiting without end): it is left
+  // behind, and SDL's audio must not be touched again, so the process should end without
+  // SDL_Quit while this keeper still exists.
+  bool let_go(std::chrono::milliseconds bound);
 
   // The output went away (SDL's removal event for the opened output device): one line on
   // stderr, then the thread closes what is left of it and tries again.
@@ -66,24 +110,28 @@ class AudioKeeper {
   bool is_open() const { return open_; }
 
   // Whether the mixing thread of an output opened on this SDL audio driver may be kept waiting:
-  // PipeWire's driver mixes on PipeWire's own real-time thread, which must never wait; every other
-  // driver mixes on a thread SDL made for this output alone.
+  // PipeWire's driver mixes on PipeWire's own real-time thread, which must never wait, and ALSA
+  // wants its device fed: a rest runs it dry, and each write after one recovers from an underrun
+  // (a line on stderr, and the start of the tone lost through its pulse plugin).
   static bool may_rest_on(const char* driver);
 
  private:
   void run();
   bool attempt();
   void shut();
+  bool tell_lost();  // under wait_
+  std::int64_t now_ms() const;
   // SDL_mixer's music hook, which it calls first thing in every buffer it mixes.
   static void begin_buffer(void* keeper, Uint8* stream, int length);
 
   Open open_device_;
   Close close_device_;
   Start start_;
-  std::chrono::milliseconds retry_;
+  KeeperTimes times_;
 
   Sound sound_;  // the tones, made at the first open; they outlive a reopen unchanged
   std::atomic<bool> open_{false};
+  std::atomic<std::int64_t> last_buffer_{0};  // ms of now_ms, when the mixing thread last ran
 
   // Between the frames and the mixing thread.
   std::mutex tones_;
@@ -95,7 +143,11 @@ class AudioKeeper {
 
   std::mutex wait_;
   std::condition_variable wake_;
-  bool lost_ = false;  // under wait_
-  bool stopping_ = false;
+  std::condition_variable ended_;
+  RetrySchedule schedule_;          // the keeper thread's own
+  bool lost_ = false;               // under wait_
+  bool tone_while_closed_ = false;  // under wait_
+  bool stopping_ = false;           // under wait_
+  bool thread_done_ = false;        // under wait_
   std::thread thread_;
 };

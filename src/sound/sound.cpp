@@ -1,14 +1,11 @@
 #include "sound/sound.hpp"
 
 #include <SDL2/SDL.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
-#include <functional>
 #include <numbers>
-#include <string>
-#include <string_view>
+
+#include "report/report.hpp"
 
 namespace {
 
@@ -46,61 +43,6 @@ std::vector<std::int16_t> generate_tone(double frequency, int duration_ms, doubl
     samples[k] = static_cast<std::int16_t>(wave * volume * 32767.0);
   }
   return samples;
-}
-
-namespace {
-
-// Sound libraries tried on the way to a device write their complaints to stderr (ALSA prints a
-// screenful on a machine without a sound card). A missing device is no error for this game, so
-// stderr goes to a file of its own while the output opens. The output may open on the audio
-// keeper's thread while another thread reports a problem of the game's: the game's own lines,
-// which start with "gluttle:", are passed on to stderr afterwards, and only those.
-class QuietStderr {
- public:
-  QuietStderr()
-      : saved_(::dup(STDERR_FILENO)), held_(::memfd_create("gluttle-stderr", MFD_CLOEXEC)) {
-    if (saved_ >= 0 && held_ >= 0) ::dup2(held_, STDERR_FILENO);
-  }
-  ~QuietStderr() {
-    if (saved_ >= 0 && held_ >= 0) {
-      ::dup2(saved_, STDERR_FILENO);
-      pass_on_own_lines();
-    }
-    if (held_ >= 0) ::close(held_);
-    if (saved_ >= 0) ::close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  void pass_on_own_lines() const {
-    std::string held;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::pread(held_, buffer, sizeof buffer, static_cast<off_t>(held.size()))) > 0)
-      held.append(buffer, static_cast<std::size_t>(n));
-    std::size_t at = 0;
-    while (at < held.size()) {
-      std::size_t end = held.find('\n', at);
-      end = end == std::string::npos ? held.size() : end + 1;
-      const std::string_view line(held.data() + at, end - at);
-      if (line.starts_with("gluttle:")) {
-        // Best effort, as any write to stderr.
-        [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
-      }
-      at = end;
-    }
-  }
-
-  int saved_;
-  int held_;
-};
-
-}  // namespace
-
-bool quietly(const std::function<bool()>& attempt) {
-  const QuietStderr quiet;
-  return attempt();
 }
 
 bool init_audio() {

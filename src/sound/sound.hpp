@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -19,14 +18,10 @@ constexpr int SAMPLE_RATE = 22050;  // mono, signed 16-bit: the tones are made f
 // are spread evenly over the duration, the end excluded.
 std::vector<std::int16_t> generate_tone(double frequency, int duration_ms, double volume = 0.3);
 
-// Runs the attempt with stderr held: what the sound libraries print meanwhile is dropped, and
-// lines of the game's own (starting with "gluttle:"), which other threads may write meanwhile,
-// reach stderr when it ends.
-bool quietly(const std::function<bool()>& attempt);
-
-// Opens the audio output for the tones, quietly; false when there is none (the game is then
-// silent). SDL's audio subsystem is started here when it is not yet running, and stopped again on
-// a failure, so that the next attempt picks the driver anew (a sound server may have come up).
+// Opens the audio output for the tones with the libraries' lines kept off stderr; false when there
+// is none (the game is then silent). SDL's audio subsystem is started here when it is not yet
+// running, and stopped again on a failure, so that the next attempt picks the driver anew (a sound
+// server may have come up).
 bool init_audio();
 
 // Closes the output init_audio opened and stops SDL's audio subsystem.

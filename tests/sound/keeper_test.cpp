@@ -1,6 +1,8 @@
 #include "sound/keeper.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,11 +16,16 @@
 #include <thread>
 #include <vector>
 
+#include "report/report.hpp"
 #include "support.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
+
+// A keeper that tries again every millisecond, with the rest and the watch for missing buffers as
+// in the game.
+constexpr KeeperTimes QUICK{.retry = 1ms};
 
 // Waits, up to a generous bound, for a condition the keeper's thread brings about; the caller
 // asserts on the condition, never on how long it took.
@@ -69,7 +76,7 @@ class Keeper : public ::testing::Test {
 // on the tones play, as the player's setting says.
 TEST_F(Keeper, AnOutputMissingAtStartIsTriedAgainUntilItOpens) {
   failures_left = 2;
-  AudioKeeper keeper(opener(), closer(), 1ms, starter());
+  AudioKeeper keeper(opener(), closer(), QUICK, starter());
   keeper.play(true, Tone::DOT);
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   EXPECT_EQ(attempts, 3);
@@ -83,7 +90,7 @@ TEST_F(Keeper, AnOutputMissingAtStartIsTriedAgainUntilItOpens) {
 // A lost output costs one line on stderr however often the loss is told and however many
 // attempts fail; it is closed once, opened again, and the same tones play.
 TEST_F(Keeper, ALostOutputIsReopenedWithOneLineOnStderr) {
-  AudioKeeper keeper(opener(), closer(), 1ms, starter());
+  AudioKeeper keeper(opener(), closer(), QUICK, starter());
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   ASSERT_EQ(attempts, 1);
   failures_left = 1'000'000;
@@ -103,50 +110,79 @@ TEST_F(Keeper, ALostOutputIsReopenedWithOneLineOnStderr) {
   EXPECT_TRUE(eventually([&] { return started == 1; }));
 }
 
-// Attempts that keep failing come further and further apart, and a loss starts them afresh.
-TEST_F(Keeper, FailedAttemptsComeFurtherApart) {
-  failures_left = 1'000'000;
-  std::vector<std::chrono::steady_clock::time_point> times;
-  std::mutex times_mutex;
-  AudioKeeper keeper(
-      [&] {
-        const std::lock_guard lock(times_mutex);
-        times.push_back(std::chrono::steady_clock::now());
-        return false;
-      },
-      close_audio, 5ms, starter());
-  ASSERT_TRUE(eventually([&] {
-    const std::lock_guard lock(times_mutex);
-    return times.size() >= 5;
-  }));
-  const std::lock_guard lock(times_mutex);
-  for (std::size_t i = 2; i < 5; ++i) {
-    EXPECT_GE(times[i] - times[i - 1], 2 * 5ms * (1 << (i - 2)) - 1ms)
-        << "attempt " << i << " came sooner than twice the wait before it";
+// When the keeper tries again, replayed on a clock of the test's own: every step is one event at
+// one time, and the attempt it leads to, as the keeper's thread makes them.
+TEST(RetrySchedule, SteadySoonAfterALossThenFurtherApart) {
+  using ms = RetrySchedule::ms;
+  // Failures from `from` on, each at the moment its attempt is due; the gaps between attempts.
+  const auto gaps = [](RetrySchedule& s, ms from, int count) {
+    std::vector<long> out;
+    ms now = from;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_TRUE(s.due(now)) << "attempt " << i;
+      s.failed(now);
+      const ms next = s.next_try();
+      EXPECT_FALSE(s.due(next - 1ms)) << "attempt " << i + 1 << " due early";
+      out.push_back(static_cast<long>((next - now).count()));
+      now = next;
+    }
+    return out;
+  };
+  {
+    // No output at the start: twice the wait each time, never past half a minute.
+    RetrySchedule s;
+    EXPECT_TRUE(s.due(0ms)) << "the first attempt is made at once";
+    EXPECT_EQ(gaps(s, 0ms, 7), (std::vector<long>{2000, 4000, 8000, 16000, 30000, 30000, 30000}));
+  }
+  {
+    // Lost after an hour of play: tried at once, then every 2 s for a minute, then doubling.
+    RetrySchedule s;
+    s.opened();
+    s.lost(3'600'000ms);
+    EXPECT_TRUE(s.due(3'600'000ms));
+    const std::vector<long> g = gaps(s, 3'600'000ms, 34);
+    EXPECT_EQ(std::count(g.begin(), g.begin() + 30, 2000), 30) << "the steady minute";
+    EXPECT_EQ(std::vector<long>(g.begin() + 30, g.end()),
+              (std::vector<long>{2000, 4000, 8000, 16000}));
   }
 }
 
-// Twice the last wait each time, never past half a minute, and never below the first wait.
-TEST(KeeperWait, DoublesUpToHalfAMinute) {
-  using std::chrono::milliseconds;
+// A tone asked for while an output the game had is missing starts an attempt at once, but never
+// one sooner than `retry` after the last; a game that never had an output waits its turn.
+TEST(RetrySchedule, ATonePullsTheNextAttemptForward) {
+  using ms = RetrySchedule::ms;
   struct Case {
-    milliseconds waited, retry, next;
+    const char* what;
+    bool had_output;
+    ms asked;
+    ms next;
   };
+  // Every case: lost at 0, failed at 0, 60 s and 120 s, the next attempt due at 124 s.
   const Case cases[] = {
-      {2000ms, 2000ms, 4000ms},   {8000ms, 2000ms, 16000ms}, {16000ms, 2000ms, 30000ms},
-      {30000ms, 2000ms, 30000ms}, {1ms, 1ms, 2ms},           {40000ms, 40000ms, 40000ms},
+      {"a while after the last attempt", true, 123'000ms, 123'000ms},
+      {"right after an attempt", true, 121'000ms, 122'000ms},
+      {"never had an output", false, 123'000ms, 124'000ms},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AudioKeeper::next_wait(c.waited, c.retry), c.next)
-        << c.waited.count() << " ms waited, " << c.retry.count() << " ms first";
+    RetrySchedule s;
+    if (c.had_output) s.opened();
+    s.lost(0ms);
+    s.failed(0ms);
+    s.failed(60'000ms);
+    s.failed(120'000ms);
+    ASSERT_EQ(s.next_try(), 124'000ms) << c.what;
+    s.tone_asked(c.asked);
+    EXPECT_EQ(s.next_try(), c.next) << c.what;
   }
 }
 
 // SDL's own mixing thread may rest; PipeWire's real-time thread, which its driver mixes on, may
-// not.
-TEST(KeeperRest, NeverOnPipeWiresOwnThread) {
-  EXPECT_FALSE(AudioKeeper::may_rest_on("pipewire"));
-  for (const char* driver : {"pulseaudio", "alsa", "disk", "dummy", "sndio"}) {
+// not, and an ALSA device must be fed (a rest runs it dry: an underrun line at every tone).
+TEST(KeeperRest, NeverOnPipeWiresThreadOrAnALSADevice) {
+  for (const char* driver : {"pipewire", "alsa"}) {
+    EXPECT_FALSE(AudioKeeper::may_rest_on(driver)) << driver;
+  }
+  for (const char* driver : {"pulseaudio", "disk", "dummy", "sndio"}) {
     EXPECT_TRUE(AudioKeeper::may_rest_on(driver)) << driver;
   }
 }
@@ -162,7 +198,7 @@ TEST_F(Keeper, TheFirstAttemptIsMadeOnTheKeepersNamedThread) {
         waited_out = released.wait_for(10s) == std::future_status::timeout;
         return init_audio();
       },
-      close_audio, 1ms, starter());
+      close_audio, QUICK, starter());
   release.set_value();
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   EXPECT_FALSE(waited_out) << "the keeper was made only once its first attempt had ended";
@@ -184,7 +220,7 @@ TEST_F(Keeper, PlayingNeverWaitsForAnAttemptInProgress) {
         }
         return init_audio();
       },
-      close_audio, 1ms, starter());
+      close_audio, QUICK, starter());
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   keeper.lost();
   entered.get_future().wait();   // the second attempt holds the device
@@ -212,8 +248,9 @@ struct Buffers {
   }
 };
 
-// While nothing sounds the mixing thread makes no buffers at all; a tone asked for wakes it and
-// sounds in the first buffer it makes, and once the tone is over the thread waits again.
+// While nothing sounds the mixing thread makes one buffer a rest, where it would make twenty; a
+// tone asked for wakes it and sounds in the first buffer it makes, and once the tone is over the
+// thread waits again.
 TEST_F(Keeper, TheMixerRestsWhileNothingSoundsAndWakesForATone) {
   Buffers buffers;
   AudioKeeper keeper(
@@ -226,12 +263,13 @@ TEST_F(Keeper, TheMixerRestsWhileNothingSoundsAndWakesForATone) {
         Mix_SetPostMix(nullptr, nullptr);
         close_audio();
       },
-      1ms, starter());
+      QUICK, starter());
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   std::this_thread::sleep_for(100ms);
   const int resting = buffers.mixed;
-  std::this_thread::sleep_for(200ms);
-  EXPECT_EQ(buffers.mixed, resting) << "buffers mixed while nothing sounds";
+  std::this_thread::sleep_for(300ms);
+  // A free-running thread mixes a buffer every 23 ms; a resting one one a rest (500 ms).
+  EXPECT_LE(buffers.mixed - resting, 1) << "buffers mixed while nothing sounds";
 
   buffers.mark = buffers.mixed.load();
   keeper.play(true, Tone::DOT);
@@ -248,22 +286,123 @@ TEST_F(Keeper, TheMixerRestsWhileNothingSoundsAndWakesForATone) {
   EXPECT_TRUE(rests) << "the thread went on mixing after the tone";
 }
 
-// While an output opens, the sound libraries' complaints are dropped, and a line of the game's own
-// that another thread writes meanwhile still reaches stderr, whole and once.
-TEST(QuietStderr, DropsTheLibrariesLinesAndPassesOnTheGamesOwn) {
+// The id SDL gave the mixer's output, the one device open.
+SDL_AudioDeviceID playing_device() {
+  for (SDL_AudioDeviceID id = 1; id < 32; ++id) {
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+  }
+  return 0;
+}
+
+// An output whose buffers stop coming is lost, though SDL says nothing (its pipewire driver when
+// the server goes, any driver whose server hangs): one line, closed, opened again, and its tones
+// play.
+TEST_F(Keeper, AnOutputWhoseBuffersStopIsTakenForLost) {
+  AudioKeeper keeper(opener(), closer(), {.retry = 1ms, .rest = 20ms, .stall = 200ms}, starter());
+  ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(closes, 0) << "an output resting between tones was taken for lost";
+  const SDL_AudioDeviceID device = playing_device();
+  ASSERT_NE(device, 0u);
   testing::internal::CaptureStderr();
-  const bool opened = quietly([] {
+  SDL_PauseAudioDevice(device, 1);  // SDL's thread goes on, but calls the mixer no more
+  ASSERT_TRUE(eventually([&] { return attempts >= 2 && keeper.is_open(); }));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "gluttle: the sound output went away; the game plays on silently and opens it again "
+            "when it can\n");
+  EXPECT_EQ(closes, 1);
+  keeper.play(true, Tone::DOT);
+  EXPECT_TRUE(eventually([&] { return started == 1; }));
+}
+
+// Letting go never waits longer than its bound, whatever holds the keeper's thread: here an
+// attempt to open that does not end, as with a sound server that was stopped (SIGSTOP). The
+// thread is left behind, and ends by itself once the attempt does.
+TEST_F(Keeper, LettingGoLeavesAHeldThreadBehind) {
+  std::promise<void> entered;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  AudioKeeper keeper(
+      [&] {
+        entered.set_value();
+        released.wait();
+        return false;
+      },
+      close_audio, QUICK, starter());
+  entered.get_future().wait();
+  EXPECT_FALSE(keeper.let_go(20ms)) << "let go while an attempt still held its thread";
+  release.set_value();
+  EXPECT_TRUE(eventually([&] { return keeper.let_go(0ms); })) << "the thread never ended";
+}
+
+// With a healthy output, letting go closes it and ends the thread.
+TEST_F(Keeper, LettingGoClosesTheOutput) {
+  AudioKeeper keeper(opener(), closer(), QUICK, starter());
+  ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
+  EXPECT_TRUE(keeper.let_go(10s));
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(keeper.is_open());
+}
+
+// stderr as a file the test reads whenever it likes.
+class StderrInFile {
+ public:
+  StderrInFile() : file_(::memfd_create("test-stderr", MFD_CLOEXEC)), saved_(::dup(STDERR_FILENO)) {
+    ::dup2(file_, STDERR_FILENO);
+  }
+  ~StderrInFile() {
+    ::dup2(saved_, STDERR_FILENO);
+    ::close(saved_);
+    ::close(file_);
+  }
+  StderrInFile(const StderrInFile&) = delete;
+  StderrInFile& operator=(const StderrInFile&) = delete;
+  std::string text() const {
+    std::string out;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = ::pread(file_, buffer, sizeof buffer, static_cast<off_t>(out.size()))) > 0)
+      out.append(buffer, static_cast<std::size_t>(n));
+    return out;
+  }
+
+ private:
+  int file_;
+  int saved_;
+};
+
+// While an output opens, the sound libraries' complaints are dropped, and a line of the game's own
+// that another thread writes meanwhile reaches stderr at once, whole: the process may end before
+// the output is open (the display lost while a hung server holds the attempt).
+TEST(Report, TheGamesLinesPassWhileTheLibrariesAreHeldBack) {
+  const StderrInFile err;
+  std::string seen_meanwhile;
+  const bool opened = quietly([&] {
     std::fputs("ALSA lib confmisc.c:855:(parse_card) cannot find card '0'\n", stderr);
     std::thread([] {
-      std::fputs("gluttle: cannot store the result in /t/highscores.json\n", stderr);
+      report("could not store the high score in %s", "/t/highscores.json");
     }).join();
+    seen_meanwhile = err.text();
     std::fputs("ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default\n", stderr);
     return false;
   });
   std::fputs("after\n", stderr);
   EXPECT_FALSE(opened);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "gluttle: cannot store the result in /t/highscores.json\nafter\n");
+  EXPECT_EQ(seen_meanwhile, "gluttle: could not store the high score in /t/highscores.json\n");
+  EXPECT_EQ(err.text(), "gluttle: could not store the high score in /t/highscores.json\nafter\n");
+}
+
+// A line longer than the game ever writes is cut, and still ends its line.
+TEST(Report, ALongLineIsCutAndEnded) {
+  const StderrInFile err;
+  report("%s", std::string(5000, 'x').c_str());
+  report("next");
+  const std::string text = err.text();
+  const std::size_t end = text.find('\n');
+  ASSERT_NE(end, std::string::npos);
+  EXPECT_TRUE(text.starts_with("gluttle: xxx"));
+  EXPECT_LT(end, 5000u);
+  EXPECT_EQ(text.substr(end + 1), "gluttle: next\n");
 }
 
 }  // namespace
