@@ -114,6 +114,11 @@ bool AudioKeeper::may_rest_on(const char* driver) {
   return std::strcmp(driver, "pipewire") != 0 && std::strcmp(driver, "alsa") != 0;
 }
 
+bool AudioKeeper::reports_losses(const char* driver) {
+  if (driver == nullptr) return false;
+  return std::strcmp(driver, "pulseaudio") == 0 || std::strcmp(driver, "alsa") == 0;
+}
+
 void AudioKeeper::begin_buffer(void* keeper, Uint8* /*stream*/, int /*length*/) {
   auto& k = *static_cast<AudioKeeper*>(keeper);
   k.last_buffer_ = k.now_ms();
@@ -143,6 +148,7 @@ bool AudioKeeper::attempt() {
     waiting_.clear();
   }
   may_wait_ = may_rest_on(SDL_GetCurrentAudioDriver());
+  watch_buffers_ = !reports_losses(SDL_GetCurrentAudioDriver());
   last_buffer_ = now_ms();
   Mix_HookMusic(&AudioKeeper::begin_buffer, this);
   open_ = true;
@@ -200,11 +206,15 @@ void AudioKeeper::run() {
                        [&] { return stopping_ || lost_ || tone_while_closed_; });
       continue;
     }
-    if (now.count() - last_buffer_ > times_.stall.count()) {
+    if (watch_buffers_ && now.count() - last_buffer_ > times_.stall.count()) {
       tell_lost();
       continue;
     }
-    wake_.wait_for(lock, times_.stall / 2, [&] { return stopping_ || lost_; });
+    if (watch_buffers_) {
+      wake_.wait_for(lock, times_.stall / 2, [&] { return stopping_ || lost_; });
+    } else {
+      wake_.wait(lock, [&] { return stopping_ || lost_; });
+    }
   }
   lock.unlock();
   if (open_) shut();

@@ -63,8 +63,8 @@ struct KeeperTimes {
   // The longest the mixing thread rests at a time while no tone sounds. SDL's drivers notice a
   // server that went away only when they hand it a buffer, so the thread hands it one this often.
   std::chrono::milliseconds rest{500};
-  // No buffer for this long means the output is gone: SDL's pipewire driver reports no loss (its
-  // buffers simply stop coming), and a hung server never finishes the write it was handed.
+  // No buffer for this long means the output is gone, on a driver that does not report its
+  // losses: SDL's pipewire driver says nothing when the server goes (its buffers simply stop).
   std::chrono::milliseconds stall{1000};
 };
 
@@ -115,6 +115,12 @@ class AudioKeeper {
   // (a line on stderr, and the start of the tone lost through its pulse plugin).
   static bool may_rest_on(const char* driver);
 
+  // Whether SDL reports the loss of an output on this driver (a removal event): its pulseaudio and
+  // alsa drivers do when a write fails. On the others the keeper watches for buffers that stop
+  // coming. Not on these: a PulseAudio stream can go a second and more without asking for a
+  // buffer after it opens, and a server that hangs (SIGSTOP) is not gone.
+  static bool reports_losses(const char* driver);
+
  private:
   void run();
   bool attempt();
@@ -131,7 +137,8 @@ class AudioKeeper {
 
   Sound sound_;  // the tones, made at the first open; they outlive a reopen unchanged
   std::atomic<bool> open_{false};
-  std::atomic<std::int64_t> last_buffer_{0};  // ms of now_ms, when the mixing thread last ran
+  std::atomic<std::int64_t> last_buffer_{0};
+  std::atomic<int> debug_buffers_{0};  // ms of now_ms, when the mixing thread last ran
 
   // Between the frames and the mixing thread.
   std::mutex tones_;
@@ -140,6 +147,7 @@ class AudioKeeper {
   std::vector<Tone> starting_;  // the mixing thread's own
   bool shutting_ = true;        // under tones_: the mixing thread must not wait
   bool may_wait_ = false;       // whether the mixing thread is SDL's own, which may wait
+  bool watch_buffers_ = false;  // the keeper thread's own: whether a stall counts as a loss
 
   std::mutex wait_;
   std::condition_variable wake_;

@@ -1,122 +1,315 @@
 #!/usr/bin/env bash
-# Sound that comes back: the game plays to a PulseAudio server of the test's own, whose only sink
-# is a null sink that the test records. The game starts before the server and opens its stream
-# once the server is there; the tones reach it; the server is killed, and the game goes on
-# answering keys, silent, with one line on stderr; the server starts again, the game opens a new
-# stream by itself, and the tones reach the server again.
-#   sound_return_test.sh GLUTTLE_BINARY CLOSE_WINDOW_HELPER
+# Sound that comes back, and a close that never waits for it, against sound servers of the test's
+# own: PulseAudio, or PipeWire with its PulseAudio server and WirePlumber, each with one null sink
+# in the game's format that the test records, in a runtime folder and a session bus of their own.
+#   sound_return_test.sh GLUTTLE_BINARY CLOSE_WINDOW_HELPER SERVER FOUND STOP DRIVER WHEN
+# SERVER  pulse | pipewire
+# FOUND   runtime (the player's XDG_RUNTIME_DIR, as a desktop sets it) | named (PULSE_SERVER)
+# STOP    term | kill: how the server is stopped and then started again;
+#         hang: it is stopped with SIGSTOP, and the window is closed while it hangs
+# DRIVER  sdl (SDL's own choice) | pulseaudio | pipewire | alsa (ALSA's default routed to the
+#         server by its pulse plugin)
+# WHEN    menu | puzzle (a word puzzle open, so no tone is asked across the restart) | play (dots
+#         eaten before and after, the game steered while the server is away) | start (hang only:
+#         stopped before the game starts) | display (hang only: stopped before the game starts,
+#         and the X server ends while the game still tries to open the output)
 source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
 CLOSE_WINDOW=$(realpath "$2")
+SERVER=$3 FOUND=$4 STOP=$5 DRIVER=$6 WHEN=$7
+CASE="$SERVER $FOUND $STOP $DRIVER $WHEN"
 
-PULSE_DIR="$E2E_TMP/pulse"
-SOCKET="$PULSE_DIR/native"
-PULSE_PID=""
+HOME_DIR="$E2E_TMP/home"
+RUNTIME="$E2E_TMP/runtime"
+SOCKET="$RUNTIME/pulse/native"
+SERVER_PIDS=()
+BUS_PID=""
 RECORD_PID=""
+mkdir -m 700 "$HOME_DIR" "$RUNTIME"
+mkdir -p "$HOME_DIR/.config/pulse"
+# libpulse would start a server of its own when it finds none.
+echo "autospawn = no" >"$HOME_DIR/.config/pulse/client.conf"
+export HOME="$HOME_DIR" XDG_RUNTIME_DIR="$RUNTIME" XDG_CONFIG_HOME="$HOME_DIR/.config"
+unset PULSE_SERVER PULSE_RUNTIME_PATH
+# What the game uses to find the server, and the driver asked for.
+game_env=()
+[ "$FOUND" = named ] && game_env+=(PULSE_SERVER="unix:$SOCKET")
+case "$DRIVER" in
+  sdl) game_env+=(SDL_AUDIODRIVER=) ;; # empty: SDL picks, as when it is not set
+  *) game_env+=(SDL_AUDIODRIVER="$DRIVER") ;;
+esac
+if [ "$DRIVER" = alsa ]; then
+  printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' >"$HOME_DIR/.asoundrc"
+fi
 
 stop_all() {
   if [ -n "$RECORD_PID" ]; then kill "$RECORD_PID" 2>/dev/null || true; fi
-  if [ -n "$PULSE_PID" ]; then kill "$PULSE_PID" 2>/dev/null || true; fi
+  for pid in "${SERVER_PIDS[@]}"; do kill -CONT "$pid" 2>/dev/null || true; done
+  for pid in "${SERVER_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
+  if [ -n "$BUS_PID" ]; then kill "$BUS_PID" 2>/dev/null || true; fi
   cleanup
 }
 trap stop_all EXIT
 
-# start_pulse: a server with no configuration but a null sink in the game's own format, and
-# a socket at a known place that the game and the recorder are pointed at. An address given
-# outright keeps libpulse from starting a server of its own.
-start_pulse() {
-  HOME="$PULSE_DIR" PULSE_RUNTIME_PATH="$PULSE_DIR/run" pulseaudio -n --daemonize=no \
-    --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes --log-target=stderr \
-    -L "module-null-sink sink_name=game format=s16le rate=22050 channels=1" \
-    -L "module-native-protocol-unix socket=$SOCKET auth-anonymous=1" \
-    >>"$PULSE_DIR/server.log" 2>&1 &
-  PULSE_PID=$!
+# The session bus that WirePlumber and pipewire-pulse look for, as a desktop session has.
+start_bus() {
+  dbus-daemon --session --fork --print-address=3 --print-pid=4 \
+    3>"$E2E_TMP/bus" 4>"$E2E_TMP/bus.pid"
+  BUS_PID=$(cat "$E2E_TMP/bus.pid")
+  DBUS_SESSION_BUS_ADDRESS=$(cat "$E2E_TMP/bus")
+  export DBUS_SESSION_BUS_ADDRESS
+}
+
+write_pipewire_config() {
+  mkdir -p "$XDG_CONFIG_HOME/pipewire/pipewire.conf.d"
+  cat >"$XDG_CONFIG_HOME/pipewire/pipewire.conf.d/game.conf" <<'CONF'
+context.properties = { default.clock.rate = 22050 default.clock.allowed-rates = [ 22050 ] }
+context.objects = [
+  { factory = adapter args = { factory.name = support.null-audio-sink node.name = game
+      media.class = Audio/Sink object.linger = true audio.format = S16 audio.rate = 22050
+      audio.channels = 1 audio.position = [ MONO ] } }
+]
+CONF
+}
+
+# start_server: the server at its socket; returns once a client can talk to it.
+start_server() {
+  SERVER_PIDS=()
+  if [ "$SERVER" = pulse ]; then
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disable-shm=yes \
+      --log-target=stderr \
+      -L "module-null-sink sink_name=game format=s16le rate=22050 channels=1" \
+      -L "module-native-protocol-unix auth-anonymous=1" -L "module-always-sink" \
+      >>"$E2E_TMP/server.log" 2>&1 &
+    SERVER_PIDS+=($!)
+  else
+    pipewire >>"$E2E_TMP/server.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    for _ in $(seq 100); do
+      [ -S "$RUNTIME/pipewire-0" ] && break
+      sleep 0.05
+    done
+    wireplumber >>"$E2E_TMP/wireplumber.log" 2>&1 &
+    SERVER_PIDS+=($!)
+    pipewire-pulse >>"$E2E_TMP/server.log" 2>&1 &
+    SERVER_PIDS+=($!)
+  fi
   for _ in $(seq 100); do
-    pactl --server="unix:$SOCKET" info >/dev/null 2>&1 && return 0
+    pactl --server="unix:$SOCKET" list short sinks 2>/dev/null | grep -q game && return 0
     sleep 0.1
   done
-  fail "the sound server did not start: $(tail -n 3 "$PULSE_DIR/server.log" | tr '\n' ' ')"
+  fail "$CASE: the sound server did not start: $(tail -n 3 "$E2E_TMP/server.log" | tr '\n' ' ')"
 }
 
-stop_pulse() {
-  kill -9 "$PULSE_PID"
-  wait "$PULSE_PID" 2>/dev/null || true
-  PULSE_PID=""
-  wait "$RECORD_PID" 2>/dev/null || true
+# stop_server SIGNAL: every process of the server, as a session's end or a restart does.
+stop_server() {
+  for pid in "${SERVER_PIDS[@]}"; do kill "-$1" "$pid" 2>/dev/null || true; done
+  for pid in "${SERVER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+  if [ -n "$RECORD_PID" ]; then wait "$RECORD_PID" 2>/dev/null || true; fi
   RECORD_PID=""
+  rm -f "$RUNTIME/pipewire-0" "$RUNTIME/pipewire-0.lock"
 }
 
-# wait_for_stream WHAT: waits until the game's stream plays into the sink.
+streams() { pactl --server="unix:$SOCKET" list short sink-inputs 2>/dev/null | wc -l; }
+
+# wait_for_stream WHAT [TENTHS]: until the game's stream plays into the sink; the tenths of a
+# second it took go to WAITED.
+WAITED=0
 wait_for_stream() {
-  for _ in $(seq 150); do
-    [ "$(pactl --server="unix:$SOCKET" list short sink-inputs 2>/dev/null | wc -l)" -ge 1 ] &&
-      return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "$1: the game ended"
+  for ((WAITED = 0; WAITED < ${2:-150}; WAITED++)); do
+    [ "$(streams)" -ge 1 ] && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "$CASE: $1: the game ended"
     sleep 0.1
   done
-  fail "$1: the game opened no stream"
+  fail "$CASE: $1: the game opened no stream in $((${2:-150} / 10)) s"
 }
 
-# record FILE: what the sink plays, in the game's own format, from the moment the first samples
-# (the game's silence) arrive.
+# record FILE: what the sink plays, in the game's format.
 record() {
   parec --server="unix:$SOCKET" -d game.monitor --raw --format=s16le --rate=22050 --channels=1 \
-    >"$1" 2>>"$PULSE_DIR/record.log" &
+    >"$1" 2>>"$E2E_TMP/record.log" &
   RECORD_PID=$!
-  for _ in $(seq 100); do
-    [ -s "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "nothing recorded from the sink"
+  sleep 0.3
+  kill -0 "$RECORD_PID" 2>/dev/null || fail "$CASE: the recorder did not start"
 }
 
-# The dot tone is a square wave of +-6553 at 22050 Hz; the sink passes it through unchanged.
-samples() { od -An -v -td2 -w2 "$1" | awk -v v="$2" '$1 == v { n++ } END { print n + 0 }'; }
+# Samples of the game's tones, loud enough to be no server's noise: each is a square wave of at
+# least 0.2 of full scale. A server that mixes in floating point may give one back one off.
+tone_samples() { od -An -v -td2 -w2 "$1" | awk '$1 >= 6500 || $1 <= -6500 { n++ } END { print n + 0 }'; }
 
-# wait_for_dot_tone FILE WHAT: waits for the samples of a dot tone, both signs, in the recording.
-wait_for_dot_tone() {
+# wait_for_tone FILE WHAT: waits for a tone's samples in the recording (a dot tone has 1323).
+wait_for_tone() {
   for _ in $(seq 100); do
-    [ "$(samples "$1" 6553)" -ge 300 ] && [ "$(samples "$1" -6553)" -ge 300 ] && return 0
+    [ "$(tone_samples "$1")" -ge 600 ] && return 0
     sleep 0.1
   done
-  fail "$2: $(samples "$1" 6553) samples of +6553 and $(samples "$1" -6553) of -6553 recorded"
+  fail "$CASE: $2: $(tone_samples "$1") samples of a tone recorded"
 }
 
-mkdir -m 700 "$PULSE_DIR"
+# tone_lengths FILE: the length in samples of each dot tone recorded, a run of dot samples of
+# either sign with no gap longer than a half-wave between them.
+tone_lengths() {
+  od -An -v -td2 -w2 "$1" | awk '
+    { v = $1 < 0 ? -$1 : $1 }
+    v >= 6500 && v <= 6600 { if (last == "" || NR - last > 30) { if (last != "") print last - first + 1; first = NR } last = NR }
+    END { if (last != "") print last - first + 1 }'
+}
+
+start_game_here() {
+  start_game "$GAME" "${game_env[@]}"
+}
+
+# The start of a game: the name typed, play begun; Left then eats the dots towards (3, 16).
+begin_game() {
+  xdotool key Return
+  xdotool type --delay 30 'Ada'
+  xdotool key Return
+  wait_for_pixel 104 92 "$WHITE" "$CASE: dot of cell (2, 1) in play"
+}
+
+# Left one cell and up the column: dots at (8, 16), (8, 15) and (8, 14).
+eat_three_dots() {
+  xdotool key Left
+  sleep 0.05
+  xdotool key Up
+  wait_for_pixel 272 456 "$YELLOW" "$CASE: avatar stopped at cell (8, 14)"
+}
+
+went_away_lines() { grep -c '^gluttle: the sound output went away' "$E2E_TMP/stderr" || true; }
+
+# The game's stderr holds only the lines it should: one "went away" line where the server went.
+# SDL's alsa driver prints a line of its own when its device fails, which the game cannot hold.
+check_stderr() {
+  local expected=$1 own='^gluttle: the sound output went away' others
+  [ "$DRIVER" = alsa ] && own="$own|^ALSA write failed \(unrecoverable\)"
+  others=$(grep -Evc "$own" "$E2E_TMP/stderr" || true)
+  [ "$others" -eq 0 ] || fail "$CASE: other lines on stderr: $(grep -Ev "$own" "$E2E_TMP/stderr" | head -n 3)"
+  [ "$(went_away_lines)" -eq "$expected" ] ||
+    fail "$CASE: $(went_away_lines) lines saying the output went away, expected $expected"
+}
+
+# close_while_hung: the window is closed while the server is stopped; the game must end by itself
+# with status 0 and its window gone, without the server going on.
+close_while_hung() {
+  local start end
+  start=$(date +%s%N)
+  "$CLOSE_WINDOW" "$WID"
+  for _ in $(seq 100); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.02
+  done
+  end=$(date +%s%N)
+  kill -0 "$GAME_PID" 2>/dev/null && fail "$CASE: the game did not end while the server hung"
+  GAME_STATUS=0
+  wait "$GAME_PID" || GAME_STATUS=$?
+  GAME_PID=""
+  [ "$GAME_STATUS" -eq 0 ] || fail "$CASE: exit status $GAME_STATUS after the close"
+  xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 && fail "$CASE: the window is still there"
+  echo "$CASE: ended $(((end - start) / 1000000)) ms after the close"
+}
+
 start_xvfb
-start_game "$GAME" SDL_AUDIODRIVER=pulseaudio PULSE_SERVER="unix:$SOCKET" HOME="$PULSE_DIR"
-start_pulse
+[ "$SERVER" = pipewire ] && { start_bus; write_pipewire_config; }
+
+if [ "$STOP" = hang ]; then
+  start_server
+  if [ "$WHEN" = display ]; then
+    for pid in "${SERVER_PIDS[@]}"; do kill -STOP "$pid"; done
+    start_game_here
+    # The keeper's attempt now waits on the stopped server, with the libraries' stderr held.
+    sleep 1
+    kill "$XVFB_PID"
+    game_ended "$CASE: the game did not end when its display went away"
+    [ "$GAME_STATUS" -eq 1 ] || fail "$CASE: exit status $GAME_STATUS after the display went away"
+    [ "$(cat "$E2E_TMP/stderr")" = "gluttle: the display went away, so the game ends" ] ||
+      fail "$CASE: stderr holds: $(cat "$E2E_TMP/stderr")"
+    echo "e2e sound return ($CASE): 1 passed, 0 failed"
+    exit 0
+  fi
+  if [ "$WHEN" = start ]; then
+    for pid in "${SERVER_PIDS[@]}"; do kill -STOP "$pid"; done
+    start_game_here
+    begin_game
+  else
+    start_game_here
+    wait_for_stream "at the start"
+    begin_game
+    eat_three_dots
+    for pid in "${SERVER_PIDS[@]}"; do kill -STOP "$pid"; done
+    xdotool key Left
+    wait_for_pixel 76 456 "$YELLOW" "$CASE: avatar at cell (1, 14) while the server hangs"
+  fi
+  close_while_hung
+  echo "e2e sound return ($CASE): 1 passed, 0 failed"
+  exit 0
+fi
+
+start_game_here
+start_server
 wait_for_stream "with the server started after the game"
 record "$E2E_TMP/before.raw"
+case "$WHEN" in
+  menu) ;;
+  puzzle)
+    begin_game
+    # The poison item of (3, 16) blinds, then the puzzle item of (2, 16) opens the word puzzle.
+    xdotool key Left
+    wait_for_pixel 34 60 "$PUZZLE_DARK_WALL" "$CASE: the word puzzle over the darkness"
+    ;;
+  play)
+    begin_game
+    eat_three_dots
+    wait_for_tone "$E2E_TMP/before.raw" "the dot tones before the server went away"
+    ;;
+esac
 
-# Left one cell and up the column: dots at (8, 16), (8, 15) and (8, 14). Both keys set the one
-# wanted direction and the later wins, so Left needs a frame of its own to set the avatar off;
-# Up then waits for the crossing of column 8, 14 frames later.
-xdotool key Return
-xdotool type --delay 30 'Ada'
-xdotool key Return Left
-sleep 0.05
-xdotool key Up
-wait_for_pixel 272 456 "$YELLOW" "avatar stopped at cell (8, 14)"
-wait_for_dot_tone "$E2E_TMP/before.raw" "the dot tones before the server went away"
-echo "before: $(samples "$E2E_TMP/before.raw" 6553) samples of +6553 recorded"
-
-stop_pulse
-# Left along row 14 to its end, silently: the game still answers keys.
-xdotool key Left
-wait_for_pixel 76 456 "$YELLOW" "avatar at cell (1, 14) after the server went away"
-
-start_pulse
-wait_for_stream "after the server came back"
+stop_server "${STOP^^}"
+case "$WHEN" in
+  menu | puzzle) sleep 1 ;;
+  play)
+    # Left along row 14 to its end, silently: the game still answers keys.
+    xdotool key Left
+    wait_for_pixel 76 456 "$YELLOW" "$CASE: avatar at cell (1, 14) after the server went away"
+    ;;
+esac
+start_server
+# Back by itself, with no tone asked for: the output is tried every 2 s after a loss.
+wait_for_stream "after the server came back" 50
+echo "$CASE: the stream was back $((WAITED / 10)).$((WAITED % 10)) s after the server"
 record "$E2E_TMP/after.raw"
-# Down: the dot of (1, 15), then the reward item of (1, 16).
-xdotool key Down
-wait_for_dot_tone "$E2E_TMP/after.raw" "the dot tone after the server came back"
-echo "after: $(samples "$E2E_TMP/after.raw" 6553) samples of +6553 recorded"
-close_game
 
-lines=$(grep -c . "$E2E_TMP/stderr" || true)
-[ "$lines" -le 1 ] || fail "$lines lines on stderr, expected at most one"
-[ "$lines" -eq 0 ] || grep -q '^gluttle: the sound output went away' "$E2E_TMP/stderr" ||
-  fail "stderr holds: $(cat "$E2E_TMP/stderr")"
-echo "e2e sound return: 1 passed, 0 failed"
+case "$WHEN" in
+  menu)
+    begin_game
+    eat_three_dots
+    wait_for_tone "$E2E_TMP/after.raw" "the first dot tones after the server came back"
+    ;;
+  puzzle)
+    # Letters still go into the guess while the server is back.
+    shoot
+    before=$(count "$YELLOW" 0 380 600 30)
+    xdotool type --delay 30 'dddd'
+    guess_grew() { [ "$(count "$YELLOW" 0 380 600 30)" -gt "$before" ]; }
+    shoot_until guess_grew
+    [ "$(count "$YELLOW" 0 380 600 30)" -gt "$before" ] || fail "$CASE: the guess did not grow"
+    ;;
+  play)
+    # Down: the dot of (1, 15), and whatever follows (a chaser may be near by now).
+    xdotool key Down
+    wait_for_tone "$E2E_TMP/after.raw" "the first tone after the server came back"
+    ;;
+esac
+close_game
+check_stderr 1
+
+# Through ALSA the dot tones of a steady stream keep their 60 ms (1323 samples): the device is fed
+# between tones rather than run dry.
+if [ "$DRIVER" = alsa ] && [ "$WHEN" = play ]; then
+  lengths=$(tone_lengths "$E2E_TMP/before.raw" | paste -sd ' ')
+  [ -n "$lengths" ] || fail "$CASE: no dot tone recorded"
+  for n in $lengths; do
+    [ "$n" -ge 1300 ] || fail "$CASE: dot tones of $lengths samples, expected 1323 each"
+  done
+  echo "$CASE: dot tones of $lengths samples"
+fi
+echo "e2e sound return ($CASE): 1 passed, 0 failed"

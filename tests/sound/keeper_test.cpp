@@ -177,13 +177,20 @@ TEST(RetrySchedule, ATonePullsTheNextAttemptForward) {
 }
 
 // SDL's own mixing thread may rest; PipeWire's real-time thread, which its driver mixes on, may
-// not, and an ALSA device must be fed (a rest runs it dry: an underrun line at every tone).
-TEST(KeeperRest, NeverOnPipeWiresThreadOrAnALSADevice) {
-  for (const char* driver : {"pipewire", "alsa"}) {
-    EXPECT_FALSE(AudioKeeper::may_rest_on(driver)) << driver;
-  }
-  for (const char* driver : {"pulseaudio", "disk", "dummy", "sndio"}) {
-    EXPECT_TRUE(AudioKeeper::may_rest_on(driver)) << driver;
+// not, and an ALSA device must be fed (a rest runs it dry: an underrun line at every tone). Only
+// SDL's pulseaudio and alsa drivers report a lost output; on the others its buffers are watched.
+TEST(KeeperDrivers, WhereTheMixerRestsAndWhoTellsOfALoss) {
+  struct Case {
+    const char* driver;
+    bool rests, reports;
+  };
+  const Case cases[] = {
+      {"pulseaudio", true, true}, {"alsa", false, true},  {"pipewire", false, false},
+      {"disk", true, false},      {"dummy", true, false}, {"sndio", true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(AudioKeeper::may_rest_on(c.driver), c.rests) << c.driver;
+    EXPECT_EQ(AudioKeeper::reports_losses(c.driver), c.reports) << c.driver;
   }
 }
 
