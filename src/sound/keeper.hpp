@@ -137,8 +137,7 @@ class AudioKeeper {
 
   Sound sound_;  // the tones, made at the first open; they outlive a reopen unchanged
   std::atomic<bool> open_{false};
-  std::atomic<std::int64_t> last_buffer_{0};
-  std::atomic<int> debug_buffers_{0};  // ms of now_ms, when the mixing thread last ran
+  std::atomic<std::int64_t> last_buffer_{0};  // ms of now_ms, when the mixing thread last ran
 
   // Between the frames and the mixing thread.
   std::mutex tones_;

@@ -2,7 +2,7 @@
 # Sound that comes back, and a close that never waits for it, against sound servers of the test's
 # own: PulseAudio, or PipeWire with its PulseAudio server and WirePlumber, each with one null sink
 # in the game's format that the test records, in a runtime folder and a session bus of their own.
-#   sound_return_test.sh GLUTTLE_BINARY CLOSE_WINDOW_HELPER SERVER FOUND STOP DRIVER WHEN
+#   sound_return_test.sh GLUTTLE_BINARY CLOSE_WINDOW_HELPER SERVER FOUND STOP DRIVER WHEN [END]
 # SERVER  pulse | pipewire
 # FOUND   runtime (the player's XDG_RUNTIME_DIR, as a desktop sets it) | named (PULSE_SERVER)
 # STOP    term | kill: how the server is stopped and then started again;
@@ -10,14 +10,17 @@
 # DRIVER  sdl (SDL's own choice) | pulseaudio | pipewire | alsa (ALSA's default routed to the
 #         server by its pulse plugin)
 # WHEN    menu | puzzle (a word puzzle open, so no tone is asked across the restart) | play (dots
-#         eaten before and after, the game steered while the server is away) | start (hang only:
+#         eaten before and after, the game steered while the server is away) | gameover (the
+#         game over screen, after a game lost standing still) | start (hang only:
 #         stopped before the game starts) | display (hang only: stopped before the game starts,
 #         and the X server ends while the game still tries to open the output)
+# END     (hang only) close (the window's close button) | term (SIGTERM) | hup (SIGHUP, a
+#         terminal's or a session's end)
 source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
 CLOSE_WINDOW=$(realpath "$2")
-SERVER=$3 FOUND=$4 STOP=$5 DRIVER=$6 WHEN=$7
-CASE="$SERVER $FOUND $STOP $DRIVER $WHEN"
+SERVER=$3 FOUND=$4 STOP=$5 DRIVER=$6 WHEN=$7 END=${8:-close}
+CASE="$SERVER $FOUND $STOP $DRIVER $WHEN${8:+ $8}"
 
 HOME_DIR="$E2E_TMP/home"
 RUNTIME="$E2E_TMP/runtime"
@@ -188,12 +191,16 @@ check_stderr() {
     fail "$CASE: $(went_away_lines) lines saying the output went away, expected $expected"
 }
 
-# close_while_hung: the window is closed while the server is stopped; the game must end by itself
+# close_while_hung: the game is closed (END) while the server is stopped; it must end by itself
 # with status 0 and its window gone, without the server going on.
 close_while_hung() {
   local start end
   start=$(date +%s%N)
-  "$CLOSE_WINDOW" "$WID"
+  case "$END" in
+    close) "$CLOSE_WINDOW" "$WID" ;;
+    term) kill -TERM "$GAME_PID" ;;
+    hup) kill -HUP "$GAME_PID" ;;
+  esac
   for _ in $(seq 100); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.02
@@ -261,11 +268,18 @@ case "$WHEN" in
     eat_three_dots
     wait_for_tone "$E2E_TMP/before.raw" "the dot tones before the server went away"
     ;;
+  gameover)
+    lose_game Ada "$E2E_TMP/run/highscores.json"
+    # "GAME OVER" in the middle of the window, in red.
+    over_shown() { [ "$(count "$RED" 150 340 300 30)" -gt 20 ]; }
+    shoot_until over_shown
+    over_shown || fail "$CASE: no game over screen"
+    ;;
 esac
 
 stop_server "${STOP^^}"
 case "$WHEN" in
-  menu | puzzle) sleep 1 ;;
+  menu | puzzle | gameover) sleep 1 ;;
   play)
     # Left along row 14 to its end, silently: the game still answers keys.
     xdotool key Left
@@ -283,6 +297,11 @@ case "$WHEN" in
     begin_game
     eat_three_dots
     wait_for_tone "$E2E_TMP/after.raw" "the first dot tones after the server came back"
+    ;;
+  gameover)
+    # R leads back to the menu, as ever.
+    xdotool key r
+    wait_for_pixel 34 50 "$BLACK" "$CASE: back in the menu"
     ;;
   puzzle)
     # Letters still go into the guess while the server is back.
