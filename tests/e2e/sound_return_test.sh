@@ -11,7 +11,8 @@
 #         server by its pulse plugin)
 # WHEN    menu | puzzle (a word puzzle open, so no tone is asked across the restart) | play (dots
 #         eaten before and after, the game steered while the server is away) | gameover (the
-#         game over screen, after a game lost standing still) | start (hang only:
+#         game over screen, after a game lost standing still; with hang, its result waits for
+#         the table's lock, which the test holds, while the window is closed) | start (hang only:
 #         stopped before the game starts) | display (hang only: stopped before the game starts,
 #         and the X server ends while the game still tries to open the output)
 # END     (hang only) close (the window's close button) | term (SIGTERM) | hup (SIGHUP, a
@@ -45,7 +46,9 @@ if [ "$DRIVER" = alsa ]; then
   printf 'pcm.!default { type pulse }\nctl.!default { type pulse }\n' >"$HOME_DIR/.asoundrc"
 fi
 
+LOCK_PID=""
 stop_all() {
+  if [ -n "$LOCK_PID" ]; then pkill -P "$LOCK_PID" sleep || true; fi
   if [ -n "$RECORD_PID" ]; then kill "$RECORD_PID" 2>/dev/null || true; fi
   for pid in "${SERVER_PIDS[@]}"; do kill -CONT "$pid" 2>/dev/null || true; done
   for pid in "${SERVER_PIDS[@]}"; do kill -9 "$pid" 2>/dev/null || true; done
@@ -140,9 +143,10 @@ record() {
 # least 0.2 of full scale. A server that mixes in floating point may give one back one off.
 tone_samples() { od -An -v -td2 -w2 "$1" | awk '$1 >= 6500 || $1 <= -6500 { n++ } END { print n + 0 }'; }
 
-# wait_for_tone FILE WHAT: waits for a tone's samples in the recording (a dot tone has 1323).
+# wait_for_tone FILE WHAT: waits for a tone's samples in the recording (a dot tone has 1323). A
+# PulseAudio stream SDL has just opened sometimes takes no buffer for a second or more.
 wait_for_tone() {
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     [ "$(tone_samples "$1")" -ge 600 ] && return 0
     sleep 0.1
   done
@@ -230,6 +234,45 @@ if [ "$STOP" = hang ]; then
     [ "$GAME_STATUS" -eq 1 ] || fail "$CASE: exit status $GAME_STATUS after the display went away"
     [ "$(cat "$E2E_TMP/stderr")" = "gluttle: the display went away, so the game ends" ] ||
       fail "$CASE: stderr holds: $(cat "$E2E_TMP/stderr")"
+    echo "e2e sound return ($CASE): 1 passed, 0 failed"
+    exit 0
+  fi
+  if [ "$WHEN" = gameover ]; then
+    start_game_here
+    wait_for_stream "at the start"
+    # The lock stays with flock itself, which lets go when its command ends.
+    mkdir -p "$E2E_TMP/run"
+    flock -o "$E2E_TMP/run" sleep 300 </dev/null >/dev/null 2>&1 &
+    LOCK_PID=$!
+    begin_game
+    # Lost standing still; the result then waits for the lock, holding the folder open.
+    run_dir=$(realpath "$E2E_TMP/run")
+    waiting_for_lock() {
+      local fd
+      for fd in /proc/"$GAME_PID"/fd/*; do
+        [ "$(readlink "$fd")" = "$run_dir" ] && return 0
+      done
+      return 1
+    }
+    for _ in $(seq 2400); do
+      waiting_for_lock && break
+      sleep 0.1
+    done
+    waiting_for_lock || fail "$CASE: no result was on its way to the table within 240 s"
+    for pid in "${SERVER_PIDS[@]}"; do kill -STOP "$pid"; done
+    "$CLOSE_WINDOW" "$WID"
+    for _ in $(seq 30); do
+      xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 || break
+      sleep 0.1
+    done
+    ! xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 ||
+      fail "$CASE: the window stayed while the result waited for the lock"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "$CASE: the game ended without entering its result"
+    pkill -P "$LOCK_PID" sleep || true
+    game_ended "$CASE: the game did not end once the lock was free"
+    [ "$GAME_STATUS" -eq 0 ] || fail "$CASE: exit status $GAME_STATUS"
+    grep -q '"name": "ADA"' "$E2E_TMP/run/highscores.json" ||
+      fail "$CASE: the result was lost: $(cat "$E2E_TMP/run/highscores.json" 2>&1)"
     echo "e2e sound return ($CASE): 1 passed, 0 failed"
     exit 0
   fi
