@@ -12,12 +12,12 @@
 void RetrySchedule::failed(ms now) {
   tried_ = true;
   last_try_ = now;
-  if (ever_lost_ && now - lost_at_ < STEADY_AFTER_LOSS) {
+  if (ever_lost_ && now - lost_at_ < steady_) {
     next_try_ = now + retry_;
     return;
   }
   next_try_ = now + wait_;
-  wait_ = std::min(2 * wait_, std::max(retry_, RETRY_MOST));
+  wait_ = std::min(2 * wait_, most_);
 }
 
 void RetrySchedule::lost(ms now) {
@@ -38,7 +38,7 @@ AudioKeeper::AudioKeeper(Open open, Close close, KeeperTimes times, Start start)
       close_device_(std::move(close)),
       start_(std::move(start)),
       times_(times),
-      schedule_(times.retry) {
+      schedule_(times.retry, times.steady, times.most) {
   // Room for every tone a frame may ask for, so that asking never allocates.
   waiting_.reserve(4 * TONE_COUNT);
   starting_.reserve(4 * TONE_COUNT);

@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,7 +36,8 @@ class RetrySchedule {
   static constexpr ms RETRY_MOST{30000};
   static constexpr ms STEADY_AFTER_LOSS{60000};
 
-  explicit RetrySchedule(ms retry = RETRY) : retry_(retry), wait_(retry) {}
+  explicit RetrySchedule(ms retry = RETRY, ms steady = STEADY_AFTER_LOSS, ms most = RETRY_MOST)
+      : retry_(retry), steady_(steady), most_(std::max(retry, most)), wait_(retry) {}
 
   void failed(ms now);
   void opened() { had_output_ = true; }
@@ -48,6 +50,8 @@ class RetrySchedule {
 
  private:
   ms retry_;
+  ms steady_;
+  ms most_;
   ms wait_;  // after the next failure that is not soon after a loss
   ms next_try_{0};
   ms last_try_{0};
@@ -66,6 +70,9 @@ struct KeeperTimes {
   // No buffer for this long means the output is gone, on a driver that does not report its
   // losses: SDL's pipewire driver says nothing when the server goes (its buffers simply stop).
   std::chrono::milliseconds stall{1000};
+  // The schedule's steady minute after a loss and its longest wait (RetrySchedule).
+  std::chrono::milliseconds steady = RetrySchedule::STEADY_AFTER_LOSS;
+  std::chrono::milliseconds most = RetrySchedule::RETRY_MOST;
 };
 
 // Opening a PulseAudio stream takes some 30 ms and closing a lost one some 60 ms, more than a

@@ -293,6 +293,27 @@ TEST_F(Keeper, TheMixerRestsWhileNothingSoundsAndWakesForATone) {
   EXPECT_TRUE(rests) << "the thread went on mixing after the tone";
 }
 
+// Tones asked for while an output the game had is missing start attempts of their own, at most
+// one a `retry`: here deep in the back-off, where the keeper's own next attempt is seconds away.
+TEST_F(Keeper, TonesWhileTheOutputIsMissingStartAttempts) {
+  AudioKeeper keeper(opener(), closer(), {.retry = 5ms, .steady = 0ms, .most = 1h}, starter());
+  ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
+  failures_left = 1'000'000;
+  testing::internal::CaptureStderr();
+  keeper.lost();
+  // Attempts 5, 10, 20, ... ms apart: by the tenth the next one waits 2.5 s.
+  ASSERT_TRUE(eventually([&] { return attempts >= 11; }));
+  const int before = attempts;
+  for (int i = 0; i < 100; ++i) {
+    keeper.play(true, Tone::DOT);
+    std::this_thread::sleep_for(10ms);
+  }
+  testing::internal::GetCapturedStderr();
+  // About one attempt per tone; without the tones, at most one in that second.
+  EXPECT_GE(attempts - before, 20) << "tones did not start attempts";
+  EXPECT_EQ(started, 0) << "a tone asked for while the output was missing is not kept";
+}
+
 // The id SDL gave the mixer's output, the one device open.
 SDL_AudioDeviceID playing_device() {
   for (SDL_AudioDeviceID id = 1; id < 32; ++id) {
