@@ -23,6 +23,7 @@
 #include <utility>
 
 #include "report/report.hpp"
+#include "scores/rename_aside.hpp"
 
 namespace {
 
@@ -265,7 +266,7 @@ int keep_aside(const fs::path& dir, std::string& kept) {
   const std::string stem = target + std::string(UNREADABLE_INFIX) + local_time_stamp();
   for (int attempt = 1; attempt <= KEEP_ASIDE_ATTEMPTS; ++attempt) {
     kept = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
-    if (::renameat2(AT_FDCWD, target.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+    if (rename_no_replace(target, kept) == 0) {
       return 0;
     }
     if (errno == EEXIST) continue;

@@ -1,0 +1,119 @@
+// Start-up in a browser tab: the libraries, the canvas's window, the fonts the page carries, the
+// tones and the table's folder over IndexedDB; then the browser drives the frames from its
+// animation frames, and the game's own 60 Hz deadlines decide which of them run one. A page is
+// never closed from inside and has no display to lose, so nothing here ends.
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_ttf.h>
+#include <emscripten.h>
+
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "game/game.hpp"
+#include "report/report.hpp"
+#include "scores/table_writer.hpp"
+#include "shell/clock.hpp"
+#include "shell/fonts.hpp"
+#include "shell/loop.hpp"
+#include "shell/video.hpp"
+#include "sound/keeper.hpp"
+#include "sound/sound.hpp"
+
+namespace {
+
+constexpr const char* CAPTION = "Gluttle: Vexilune";
+constexpr const char* TABLE_FOLDER = "/table";
+
+// Everything the frames use, alive as long as the page.
+struct Page {
+  SDL_Window* window = nullptr;
+  Fonts fonts;
+  Sound silent = make_sound(false);  // the keeper plays the tones
+  AudioKeeper audio;
+  TableWriter table_writer{TABLE_FOLDER};
+  SdlClock clock;
+  Outside outside{silent, TABLE_FOLDER, &table_writer, &audio};
+  std::unique_ptr<Game> game;
+  std::unique_ptr<WindowScreen> screen;
+  std::unique_ptr<Loop> loop;
+  // The next 1/60 s deadline, in the clock's nanoseconds; 0 before the first frame.
+  std::int64_t deadline = 0;
+  bool table_read = false;
+};
+
+Page* page = nullptr;
+
+// An animation frame runs a game frame only once the next deadline has come, so a display
+// faster than 60 Hz does not speed the game up. Deadlines are counted from half a frame before
+// the first one, so that animation frames of a 60 Hz display, which jitter by a millisecond or
+// two, fall in the middle of their intervals. A tab hidden for a while starts counting anew, as
+// a window shown again does.
+bool frame_due(Page& p) {
+  const std::int64_t now = p.clock.nanoseconds();
+  if (p.deadline == 0) p.deadline = now - FRAME_NS / 2;
+  if (now < p.deadline) return false;
+  p.deadline += FRAME_NS;
+  if (now - p.deadline > FRAME_NS) p.deadline = now + FRAME_NS / 2;
+  return true;
+}
+
+void animation_frame() {
+  Page& p = *page;
+  if (!p.table_read || !frame_due(p)) return;
+  if (!p.loop->frame(p.clock.milliseconds(), poll_events())) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+// Called by the page once IndexedDB's copy of the table's folder is in memory.
+extern "C" EMSCRIPTEN_KEEPALIVE void gluttle_table_read() {
+  if (page != nullptr) page->table_read = true;
+}
+
+// clang-format off
+EM_JS(void, read_table_folder, (const char* folder_name), {
+  var folder = UTF8ToString(folder_name);
+  FS.mkdir(folder);
+  FS.mount(IDBFS, {}, folder);
+  FS.syncfs(true, function(error) {
+    if (error) console.error("gluttle: the high-score table could not be read from IndexedDB: " + error);
+    Module["_gluttle_table_read"]();
+  });
+});
+// clang-format on
+
+int main() {
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    report("cannot start SDL: %s", SDL_GetError());
+    return 1;
+  }
+  if (TTF_Init() != 0) {
+    report("cannot start SDL_ttf: %s", TTF_GetError());
+    return 1;
+  }
+  page = new Page;
+  page->window = SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE);
+  if (page->window == nullptr) {
+    report("cannot open the window: %s", SDL_GetError());
+    return 1;
+  }
+  std::string font_error;
+  page->fonts = load_fonts(font_error);
+  if (!page->fonts.loaded()) {
+    report("%s", font_error.c_str());
+    return 1;
+  }
+  page->game =
+      std::make_unique<Game>(make_game(std::random_device{}(), page->clock.milliseconds()));
+  page->screen = std::make_unique<WindowScreen>(page->window);
+  page->loop = std::make_unique<Loop>(*page->game, page->fonts, page->outside, *page->screen);
+
+  // The menu lists the table, so the first frame waits for IndexedDB's copy of it.
+  read_table_folder(TABLE_FOLDER);
+  emscripten_set_main_loop(animation_frame, 0, false);
+  return 0;
+}

@@ -1,0 +1,74 @@
+// The keeper in a browser tab. SDL mixes on the page's only thread, inside the browser's audio
+// callback, so nothing here may wait: there is no thread of the keeper's and no hook in the
+// mixer. The frame opens the output when a tone is asked for and the schedule says it is time,
+// and starts each tone itself. The browser holds the output silent until the player's first
+// key press, then lets it sound (emscripten's autoResumeAudioContext).
+
+#include <SDL2/SDL_mixer.h>
+
+#include "report/report.hpp"
+#include "sound/keeper.hpp"
+
+AudioKeeper::AudioKeeper(Open open, Close close, KeeperTimes times, Start start)
+    : open_device_(std::move(open)),
+      close_device_(std::move(close)),
+      start_(std::move(start)),
+      times_(times),
+      schedule_(times.retry, times.steady, times.most) {}
+
+AudioKeeper::~AudioKeeper() { let_go(std::chrono::milliseconds::max()); }
+
+bool AudioKeeper::let_go(std::chrono::milliseconds /*bound*/) {
+  if (open_) shut();
+  return true;
+}
+
+std::int64_t AudioKeeper::now_ms() const {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+bool AudioKeeper::tell_lost() {
+  if (!open_) return false;
+  report("the sound output went away; the game plays on silently and opens it again when it can");
+  return true;
+}
+
+void AudioKeeper::lost() {
+  if (!tell_lost()) return;
+  shut();
+  schedule_.lost(std::chrono::milliseconds(now_ms()));
+}
+
+void AudioKeeper::play(bool sound_enabled, Tone tone) {
+  if (!sound_enabled) return;
+  if (!open_) {
+    const std::chrono::milliseconds now(now_ms());
+    schedule_.tone_asked(now);
+    if (!schedule_.due(now)) return;
+    if (!attempt()) {
+      schedule_.failed(std::chrono::milliseconds(now_ms()));
+      return;
+    }
+    schedule_.opened();
+  }
+  start_(sound_, tone);
+}
+
+// The browser's output never waits for a server: nothing rests, and a loss is what SDL says.
+bool AudioKeeper::may_rest_on(const char* /*driver*/) { return false; }
+bool AudioKeeper::reports_losses(const char* /*driver*/) { return true; }
+
+bool AudioKeeper::attempt() {
+  if (!open_device_()) return false;
+  // The chunks play the samples where they lie, at the format every opening asks for.
+  if (!sound_.AUDIO_ENABLED) sound_ = make_sound(true);
+  open_ = true;
+  return true;
+}
+
+void AudioKeeper::shut() {
+  open_ = false;
+  close_device_();
+}
