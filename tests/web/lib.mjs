@@ -1,0 +1,70 @@
+// Helpers for driving the page in Debian's headless Chromium through the DevTools protocol, from
+// outside, as a player would: no hook inside the game.
+import { writeFile } from "node:fs/promises";
+import puppeteer from "puppeteer-core";
+
+export async function open_page(url) {
+  const browser = await puppeteer.launch({
+    executablePath: "/usr/bin/chromium",
+    headless: true,
+    args: ["--no-sandbox", "--window-size=600,720"],
+  });
+  const page = await browser.newPage();
+  page.on("console", (m) => {
+    if (!m.text().includes("willReadFrequently")) console.log(`page: ${m.text()}`);
+  });
+  page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
+  await page.setViewport({ width: 600, height: 720 });
+  await page.goto(url, { waitUntil: "load" });
+  return { browser, page };
+}
+
+export const settle = (ms) => new Promise((r) => setTimeout(r, ms));
+
+export async function until(what, test, ms = 10000) {
+  const end = Date.now() + ms;
+  while (Date.now() < end) {
+    if (await test()) return;
+    await settle(50);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+// Whether the canvas has its size and anything but black on it: the first frame has run.
+export const drawn = (page) =>
+  page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    if (c.width === 0) return false;
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    for (let i = 0; i < d.length; i += 4) if (d[i] || d[i + 1] || d[i + 2]) return true;
+    return false;
+  });
+
+// The canvas's own pixels as the game put them (a screenshot of the page's surface in headless
+// Chromium came back black for frames that put nothing new).
+export async function shoot(page, file) {
+  const data = await page.evaluate(
+    () => document.getElementById("canvas").toDataURL("image/png").split(",")[1],
+  );
+  await writeFile(file, Buffer.from(data, "base64"));
+  console.log(`shot ${file}`);
+}
+
+// The table's file as IndexedDB holds it (emscripten's IDBFS: one database per mount point, its
+// files in the store FILE_DATA under their paths), or null.
+export const stored_table = (page) =>
+  page.evaluate(
+    () =>
+      new Promise((resolve) => {
+        const request = indexedDB.open("/table");
+        request.onerror = () => resolve(null);
+        request.onsuccess = () => {
+          const db = request.result;
+          if (!db.objectStoreNames.contains("FILE_DATA")) return resolve(null);
+          const get = db.transaction("FILE_DATA").objectStore("FILE_DATA").get("/table/highscores.json");
+          get.onerror = () => resolve(null);
+          get.onsuccess = () =>
+            resolve(get.result ? new TextDecoder().decode(get.result.contents) : null);
+        };
+      }),
+  );

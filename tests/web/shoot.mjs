@@ -1,0 +1,25 @@
+// Plays the page from its menu through the name entry into play and keeps a screenshot of each:
+//   node shoot.mjs URL FOLDER
+import { drawn, open_page, settle, shoot, until } from "./lib.mjs";
+
+const [url, folder] = process.argv.slice(2);
+const started = Date.now();
+const { browser, page } = await open_page(url);
+try {
+  await until("the first frame", () => drawn(page));
+  console.log(`first frame ${Date.now() - started} ms after the browser's start`);
+  await settle(1500);
+  await shoot(page, `${folder}/menu.png`);
+  await page.keyboard.press("Enter");
+  await settle(400);
+  await page.keyboard.type("Ada7", { delay: 30 });
+  await settle(400);
+  await shoot(page, `${folder}/name.png`);
+  await page.keyboard.press("Enter");
+  await settle(400);
+  await page.keyboard.press("ArrowLeft");
+  await settle(1500);
+  await shoot(page, `${folder}/play.png`);
+} finally {
+  await browser.close();
+}
