@@ -26,3 +26,15 @@ void FramePacer::wait() {
     frames_ = 0;
   }
 }
+
+bool FrameGate::due() {
+  const std::int64_t now = clock_.nanoseconds();
+  if (!started_) {
+    started_ = true;
+    deadline_ = now - FRAME_NS / 2;
+  }
+  if (now < deadline_) return false;
+  deadline_ += FRAME_NS;
+  if (now - deadline_ > FRAME_NS) deadline_ = now + FRAME_NS / 2;
+  return true;
+}

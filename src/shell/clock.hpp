@@ -47,3 +47,21 @@ class FramePacer {
   std::int64_t origin_;
   std::int64_t frames_ = 0;
 };
+
+// Where the display calls the program for each of its frames (a browser's animation frames)
+// instead of the program waiting: says which of those calls run one of the game's frames, at
+// most one for each 1/60 s deadline that has come, so that a display faster than 60 Hz does not
+// speed the game up. Deadlines are counted from half a frame before the first call, so that the
+// calls of a 60 Hz display, which jitter by a millisecond or two, fall mid-interval and none is
+// skipped. After a pause of more than a frame (a hidden tab) the count starts afresh, as the
+// pacer's does after a stall.
+class FrameGate {
+ public:
+  explicit FrameGate(const Clock& clock) : clock_(clock) {}
+  bool due();
+
+ private:
+  const Clock& clock_;
+  std::int64_t deadline_ = 0;
+  bool started_ = false;
+};

@@ -39,30 +39,15 @@ struct Page {
   std::unique_ptr<Game> game;
   std::unique_ptr<WindowScreen> screen;
   std::unique_ptr<Loop> loop;
-  // The next 1/60 s deadline, in the clock's nanoseconds; 0 before the first frame.
-  std::int64_t deadline = 0;
+  FrameGate gate{clock};
   bool table_read = false;
 };
 
 Page* page = nullptr;
 
-// An animation frame runs a game frame only once the next deadline has come, so a display
-// faster than 60 Hz does not speed the game up. Deadlines are counted from half a frame before
-// the first one, so that animation frames of a 60 Hz display, which jitter by a millisecond or
-// two, fall in the middle of their intervals. A tab hidden for a while starts counting anew, as
-// a window shown again does.
-bool frame_due(Page& p) {
-  const std::int64_t now = p.clock.nanoseconds();
-  if (p.deadline == 0) p.deadline = now - FRAME_NS / 2;
-  if (now < p.deadline) return false;
-  p.deadline += FRAME_NS;
-  if (now - p.deadline > FRAME_NS) p.deadline = now + FRAME_NS / 2;
-  return true;
-}
-
 void animation_frame() {
   Page& p = *page;
-  if (!p.table_read || !frame_due(p)) return;
+  if (!p.table_read || !p.gate.due()) return;
   if (!p.loop->frame(p.clock.milliseconds(), poll_events())) emscripten_cancel_main_loop();
 }
 

@@ -130,6 +130,55 @@ TEST(FramePacer, StartsAfreshOnlyAfterAStall) {
   }
 }
 
+// A display that calls for each of its frames runs the game at 60 frames a second whatever its
+// own rate and jitter; a slower display runs one game frame per call, the most it can show. A
+// pause (a hidden tab) is not made up with a burst of frames afterwards.
+TEST(FrameGate, RunsSixtyGameFramesASecondWhateverTheDisplaysRate) {
+  struct Case {
+    const char* what;
+    std::int64_t period;               // between the display's calls
+    std::vector<std::int64_t> jitter;  // added to successive calls, in turn
+    std::int64_t pause_after;          // calls before a 5 s gap, or 0 for none
+    // In 10 s of the display's calls: 600, or 601 where the first call and the last deadline
+    // both fall inside the ten seconds; as many as the calls on a display slower than 60 Hz.
+    std::int64_t least;
+    std::int64_t most;
+  };
+  const Case cases[] = {
+      {"60 Hz", SECOND / 60, {0}, 0, 600, 600},
+      {"60 Hz, jittering by up to 2 ms", SECOND / 60, {2 * MS, -2 * MS, MS, 0, -MS}, 0, 600, 600},
+      {"59.94 Hz: one a call", SECOND * 1001 / 60000, {0}, 0, 599, 599},
+      {"75 Hz", SECOND / 75, {0}, 0, 600, 601},
+      {"144 Hz", SECOND / 144, {0}, 0, 600, 601},
+      {"240 Hz, jittering", SECOND / 240, {MS / 2, -MS / 2, 0}, 0, 600, 601},
+      {"30 Hz: one a call", SECOND / 30, {0}, 0, 300, 300},
+      // A second of calls, five of none, nine more: the pause is not made up afterwards.
+      {"144 Hz around a 5 s pause", SECOND / 144, {0}, 144, 600, 602},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    const std::int64_t start = clock.now;
+    FrameGate gate(clock);
+    std::int64_t frames = 0;
+    std::int64_t last_frame = 0;
+    std::int64_t shortest = SECOND;
+    const std::int64_t calls = 10 * SECOND / c.period;
+    for (std::int64_t call = 0; call < calls; ++call) {
+      const std::int64_t pause = c.pause_after != 0 && call >= c.pause_after ? 5 * SECOND : 0;
+      clock.now = start + call * c.period + pause +
+                  c.jitter[static_cast<std::size_t>(call) % c.jitter.size()];
+      if (!gate.due()) continue;
+      if (frames > 0) shortest = std::min(shortest, clock.now - last_frame);
+      last_frame = clock.now;
+      ++frames;
+    }
+    EXPECT_GE(frames, c.least) << c.what;
+    EXPECT_LE(frames, c.most) << c.what;
+    // No two game frames closer than the display allows: a fast display never runs a burst.
+    EXPECT_GE(shortest, std::min(c.period, FRAME_NS) - 4 * MS) << c.what;
+  }
+}
+
 // What the loop shows and paints after the window lost its picture, after a present that
 // failed, while the window has no surface, and on a new surface after a size change.
 TEST(Loop, RepaintsAndShowsWhatTheWindowLost) {
