@@ -19,6 +19,20 @@ export async function open_page(url) {
   return { browser, page };
 }
 
+// Types text as a keyboard of the text's script does: a key press carrying each character, which
+// the page turns into SDL's text event. (Puppeteer's own typing inserts characters missing from
+// its US layout as an input method would, straight into an editable element; the canvas is none,
+// so those never reach the game: see HACKING.)
+export async function type_text(page, text) {
+  const cdp = await page.createCDPSession();
+  for (const ch of text) {
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyDown", key: ch, text: ch, unmodifiedText: ch });
+    await cdp.send("Input.dispatchKeyEvent", { type: "keyUp", key: ch });
+    await settle(30);
+  }
+  await cdp.detach();
+}
+
 export const settle = (ms) => new Promise((r) => setTimeout(r, ms));
 
 export async function until(what, test, ms = 10000) {

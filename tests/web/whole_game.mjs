@@ -1,7 +1,7 @@
 // A whole lost game in the page: the player stands still until the chasers take all three
 // lives; the result must reach IndexedDB, and the menu must list it after a reload.
 //   node whole_game.mjs URL FOLDER
-import { drawn, open_page, settle, shoot, stored_table, until } from "./lib.mjs";
+import { drawn, open_page, settle, shoot, stored_table, type_text, until } from "./lib.mjs";
 
 const [url, folder] = process.argv.slice(2);
 const { browser, page } = await open_page(url);
@@ -10,7 +10,7 @@ try {
   const before = await stored_table(page);
   await page.keyboard.press("Enter");
   await settle(300);
-  await page.keyboard.type("Zoë", { delay: 30 });
+  await type_text(page, "Zoë");
   await page.keyboard.press("Enter");
   // About 28 s on the start cell; an item that lands there may open a puzzle that holds play up
   // to 60 s unanswered.

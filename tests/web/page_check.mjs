@@ -1,0 +1,100 @@
+// The page played from outside in headless Chromium, as a player would: the menu, a name typed
+// with a letter outside ASCII, play, a whole lost game whose result must reach IndexedDB, and the
+// menu listing it after a reload. Pixels are read where the desktop's end-to-end tests read them.
+//   node page_check.mjs URL FOLDER
+import { drawn, open_page, settle, shoot, stored_table, type_text, until } from "./lib.mjs";
+
+const [url, folder] = process.argv.slice(2);
+const BLACK = [10, 10, 15];
+const BLUE = [30, 144, 255];
+const WHITE = [255, 255, 255];
+const YELLOW = [255, 223, 0];
+const NAME_LAYER_ALPHA = 240;
+// SDL's blend of a layer of black at alpha a over d, as the drawing kit's tests have it.
+const over_black = (a, d) => d.map((c) => (c * (255 - a)) >> 8);
+const FAINT_BLUE = over_black(NAME_LAYER_ALPHA, BLUE);
+
+let passed = 0;
+let failed = 0;
+const check = (what, ok, detail = "") => {
+  if (ok) {
+    ++passed;
+  } else {
+    ++failed;
+    console.log(`FAIL: ${what} ${detail}`);
+  }
+};
+
+const { browser, page } = await open_page(url);
+const pixel = (x, y) =>
+  page.evaluate(
+    (x, y) =>
+      Array.from(
+        document.getElementById("canvas").getContext("2d").getImageData(x, y, 1, 1).data,
+      ).slice(0, 3),
+    x,
+    y,
+  );
+// Within `tolerance` of each channel: a layer's blend may round by a step or two differently in
+// the page's plain C and the desktop's vector code.
+const near = (got, want, tolerance) => got.every((c, i) => Math.abs(c - want[i]) <= tolerance);
+const wait_for_pixel = async (x, y, want, tolerance, what) => {
+  try {
+    await until(what, async () => near(await pixel(x, y), want, tolerance), 10000);
+    check(what, true);
+  } catch {
+    check(what, false, `(${x}, ${y}) is ${await pixel(x, y)}, not ${want}`);
+  }
+};
+// Pixels other than the background in the first high-score line's band.
+const lit_in_first_line = () =>
+  page.evaluate((black) => {
+    const d = document.getElementById("canvas").getContext("2d").getImageData(0, 462, 600, 26).data;
+    let lit = 0;
+    for (let i = 0; i < d.length; i += 4)
+      if (d[i] !== black[0] || d[i + 1] !== black[1] || d[i + 2] !== black[2]) ++lit;
+    return lit;
+  }, BLACK);
+
+try {
+  await until("the first frame", () => drawn(page));
+  const size = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    return [c.width, c.height];
+  });
+  check("the canvas has the window's starting size", size[0] === 600 && size[1] === 720, `${size}`);
+  await settle(500);
+  await shoot(page, `${folder}/menu.png`);
+  check("the menu hides the maze", near(await pixel(34, 50), BLACK, 0), `${await pixel(34, 50)}`);
+  check("an empty table lists nothing", (await lit_in_first_line()) === 0);
+
+  await page.keyboard.press("Enter");
+  await wait_for_pixel(34, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) through the name entry");
+  await type_text(page, "Zoë");
+  await settle(300);
+  await shoot(page, `${folder}/name.png`);
+  await page.keyboard.press("Enter");
+  await wait_for_pixel(104, 92, WHITE, 0, "dot of cell (2, 1) in play");
+  await wait_for_pixel(300, 512, YELLOW, 0, "avatar at its start cell");
+  await shoot(page, `${folder}/play.png`);
+
+  // On the start cell the red chaser takes the three lives in about 28 s; an item that appears
+  // under the avatar may open a puzzle, which holds play up to 60 s unanswered.
+  let table = null;
+  try {
+    await until("a result in IndexedDB", async () => (table = await stored_table(page)) !== null, 180000);
+  } catch {}
+  check("the lost game's result reaches IndexedDB, its name in capitals, ë escaped",
+    table !== null && /^\[\{"name": "ZO\\u00cb", "score": \d+\}\]$/.test(table), `${table}`);
+  await shoot(page, `${folder}/game-over.png`);
+
+  await page.reload({ waitUntil: "load" });
+  await until("the first frame after the reload", () => drawn(page));
+  await settle(500);
+  await shoot(page, `${folder}/menu-after-reload.png`);
+  check("the menu lists the result after a reload", (await lit_in_first_line()) > 0);
+} finally {
+  await browser.close();
+}
+console.log(`page: ${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);

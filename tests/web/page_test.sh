@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The page built for the browser and played in Debian's headless Chromium from outside:
+#   page_test.sh BUILD_DIR
+# Builds the libraries (scripts/web-deps, cached) and the page into BUILD_DIR/web-page, serves
+# it on a free port of 127.0.0.1 and runs page_check.mjs against it. Skipped (status 77) only
+# where the libraries cannot be built.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+out=$(realpath -m "$1/web-page")
+mkdir -p "$out"
+
+if ! prefix=$(bash "$root/scripts/web-deps"); then
+  echo "web.page: skipped: scripts/web-deps could not build the page's libraries (see above)"
+  exit 77
+fi
+export NODE_PATH=/usr/share/nodejs  # see scripts/web-deps
+emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DGLUTTLE_WEB_PREFIX="$prefix" \
+  >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
+cmake --build "$out" -j2 >"$out.build.log" 2>&1 || { tail -40 "$out.build.log"; exit 1; }
+
+[ -x /usr/bin/chromium ] || { echo "web.page: no /usr/bin/chromium (scripts/install-deps test installs it)"; exit 1; }
+if [ ! -d "$root/tests/web/node_modules/puppeteer-core" ]; then
+  npm ci --prefix "$root/tests/web" --no-audit --no-fund
+fi
+
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server --bind 127.0.0.1 --directory "$out/site" "$port" >"$out.server.log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do
+  python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])))' \
+    "$port" 2>/dev/null && break
+  sleep 0.1
+done
+mkdir -p "$out/shots"
+node "$root/tests/web/page_check.mjs" "http://127.0.0.1:$port/" "$out/shots"
