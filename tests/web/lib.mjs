@@ -3,7 +3,27 @@
 import { writeFile } from "node:fs/promises";
 import puppeteer from "puppeteer-core";
 
-export async function open_page(url) {
+// Keeps, from outside the game, the loudest sample the page sends to its speakers: every node
+// connected to the audio output is also connected to an analyser, read every 10 ms.
+export function listen_to_the_output() {
+  const connect = AudioNode.prototype.connect;
+  window.gluttle_loudest = 0;
+  AudioNode.prototype.connect = function (target, ...rest) {
+    if (target instanceof AudioDestinationNode) {
+      const analyser = target.context.createAnalyser();
+      connect.call(this, analyser);
+      const samples = new Float32Array(analyser.fftSize);
+      setInterval(() => {
+        analyser.getFloatTimeDomainData(samples);
+        for (const v of samples) window.gluttle_loudest = Math.max(window.gluttle_loudest, Math.abs(v));
+      }, 10);
+    }
+    return connect.call(this, target, ...rest);
+  };
+}
+
+// before: a function run in the page before any of its scripts.
+export async function open_page(url, before = null) {
   const browser = await puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
@@ -15,6 +35,7 @@ export async function open_page(url) {
   });
   page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
   await page.setViewport({ width: 600, height: 720 });
+  if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url, { waitUntil: "load" });
   return { browser, page };
 }

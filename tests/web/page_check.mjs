@@ -2,7 +2,16 @@
 // with a letter outside ASCII, play, a whole lost game whose result must reach IndexedDB, and the
 // menu listing it after a reload. Pixels are read where the desktop's end-to-end tests read them.
 //   node page_check.mjs URL FOLDER
-import { drawn, open_page, settle, shoot, stored_table, type_text, until } from "./lib.mjs";
+import {
+  drawn,
+  listen_to_the_output,
+  open_page,
+  settle,
+  shoot,
+  stored_table,
+  type_text,
+  until,
+} from "./lib.mjs";
 
 const [url, folder] = process.argv.slice(2);
 const BLACK = [10, 10, 15];
@@ -25,7 +34,7 @@ const check = (what, ok, detail = "") => {
   }
 };
 
-const { browser, page } = await open_page(url);
+const { browser, page } = await open_page(url, listen_to_the_output);
 const pixel = (x, y) =>
   page.evaluate(
     (x, y) =>
@@ -70,6 +79,14 @@ try {
 
   await page.keyboard.press("Enter");
   await wait_for_pixel(34, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) through the name entry");
+  // The canvas fills the browser's window and follows it, as the desktop's window does: the maze
+  // re-centred at 800 wide, and back after a shrink to one pixel.
+  await page.setViewport({ width: 800, height: 720 });
+  await wait_for_pixel(134, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) after widening to 800");
+  await page.setViewport({ width: 1, height: 1 });
+  await settle(300);
+  await page.setViewport({ width: 600, height: 720 });
+  await wait_for_pixel(34, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) back at 600 wide");
   await type_text(page, "Zoë");
   await settle(300);
   await shoot(page, `${folder}/name.png`);
@@ -87,6 +104,10 @@ try {
   check("the lost game's result reaches IndexedDB, its name in capitals, ë escaped",
     table !== null && /^\[\{"name": "ZO\\u00cb", "score": \d+\}\]$/.test(table), `${table}`);
   await shoot(page, `${folder}/game-over.png`);
+  // Each catch plays a tone (a square wave at 0.3 of full scale), and the browser lets the page
+  // sound once a key has been pressed.
+  const loudest = await page.evaluate(() => window.gluttle_loudest);
+  check("the tones reach the page's audio output", loudest > 0.2, `loudest sample ${loudest}`);
 
   await page.reload({ waitUntil: "load" });
   await until("the first frame after the reload", () => drawn(page));
