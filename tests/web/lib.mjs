@@ -22,6 +22,63 @@ export function listen_to_the_output() {
   };
 }
 
+// A display refreshing at 144 Hz, put in from outside: one ticker runs every animation frame
+// callback asked for before each tick, as a display's refresh does.
+export function display_at_144_hz() {
+  const period = 1000 / 144;
+  let waiting = [];
+  let next = performance.now();
+  const tick = () => {
+    const now = performance.now();
+    const run = waiting;
+    waiting = [];
+    for (const [, callback] of run) callback(now);
+    next += period;
+    setTimeout(tick, Math.max(0, next - performance.now()));
+  };
+  setTimeout(tick, 0);
+  let id = 0;
+  window.requestAnimationFrame = (callback) => {
+    waiting.push([++id, callback]);
+    return id;
+  };
+  window.cancelAnimationFrame = (cancelled) => {
+    waiting = waiting.filter(([i]) => i !== cancelled);
+  };
+}
+
+// The avatar's speed along row 16 just after the player steers left from the start cell, in
+// pixels a second of the page's clock: the centre of the yellow run on the row y = 512, sampled
+// for a second.
+export async function avatar_speed(page) {
+  const samples = [];
+  const end = Date.now() + 1200;
+  while (Date.now() < end) {
+    samples.push(
+      await page.evaluate(() => {
+        const d = document.getElementById("canvas").getContext("2d").getImageData(0, 512, 600, 1).data;
+        let lo = -1;
+        let hi = -1;
+        for (let x = 0; x < 600; ++x) {
+          const i = 4 * x;
+          if (Math.abs(d[i] - 255) <= 2 && Math.abs(d[i + 1] - 223) <= 2 && d[i + 2] <= 2) {
+            if (lo < 0) lo = x;
+            hi = x;
+          }
+        }
+        return [performance.now(), lo < 0 ? null : (lo + hi) / 2];
+      }),
+    );
+    await settle(20);
+  }
+  // Off the start cell (x = 300) and before the items at (2, 16) and (3, 16) can stop it.
+  const moving = samples.filter(([, x]) => x !== null && x < 298 && x > 150);
+  if (moving.length < 10) return null;
+  const [t0, x0] = moving[0];
+  const [t1, x1] = moving[moving.length - 1];
+  return (x0 - x1) / ((t1 - t0) / 1000);
+}
+
 // before: a function run in the page before any of its scripts.
 export async function open_page(url, before = null) {
   const browser = await puppeteer.launch({

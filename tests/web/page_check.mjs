@@ -3,6 +3,8 @@
 // menu listing it after a reload. Pixels are read where the desktop's end-to-end tests read them.
 //   node page_check.mjs URL FOLDER
 import {
+  avatar_speed,
+  display_at_144_hz,
   drawn,
   listen_to_the_output,
   open_page,
@@ -47,6 +49,23 @@ const pixel = (x, y) =>
 // Within `tolerance` of each channel: a layer's blend may round by a step or two differently in
 // the page's plain C and the desktop's vector code.
 const near = (got, want, tolerance) => got.every((c, i) => Math.abs(c - want[i]) <= tolerance);
+const wait_for_pixel_on = async (on, x, y, want, what) => {
+  const at = () =>
+    on.evaluate(
+      (x, y) =>
+        Array.from(
+          document.getElementById("canvas").getContext("2d").getImageData(x, y, 1, 1).data,
+        ).slice(0, 3),
+      x,
+      y,
+    );
+  try {
+    await until(what, async () => near(await at(), want, 0), 10000);
+    check(what, true);
+  } catch {
+    check(what, false, `(${x}, ${y}) is ${await at()}, not ${want}`);
+  }
+};
 const wait_for_pixel = async (x, y, want, tolerance, what) => {
   try {
     await until(what, async () => near(await pixel(x, y), want, tolerance), 10000);
@@ -117,5 +136,39 @@ try {
 } finally {
   await browser.close();
 }
+// Movement goes in fixed steps a frame: on a display of 144 Hz the avatar still moves 120 pixels
+// a second, as on the desktop, because only the game's own 60 Hz deadlines run a frame.
+{
+  const { browser, page } = await open_page(url, display_at_144_hz);
+  try {
+    await until("the first frame at 144 Hz", () => drawn(page));
+    const rate = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          let frames = 0;
+          const start = performance.now();
+          const count = () => {
+            ++frames;
+            if (performance.now() - start < 1000) requestAnimationFrame(count);
+            else resolve(frames);
+          };
+          requestAnimationFrame(count);
+        }),
+    );
+    check("the page's display runs at about 144 Hz", rate >= 130 && rate <= 160, `${rate} a second`);
+    await page.keyboard.press("Enter");
+    await settle(300);
+    await page.keyboard.type("A");
+    await page.keyboard.press("Enter");
+    await wait_for_pixel_on(page, 300, 512, YELLOW, "avatar at its start cell at 144 Hz");
+    await page.keyboard.press("ArrowLeft");
+    const speed = await avatar_speed(page);
+    check("the avatar moves 120 pixels a second at 144 Hz", speed !== null && Math.abs(speed - 120) <= 12,
+      `${speed} px/s`);
+  } finally {
+    await browser.close();
+  }
+}
+
 console.log(`page: ${passed} passed, ${failed} failed`);
 process.exit(failed === 0 ? 0 : 1);
