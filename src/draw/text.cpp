@@ -45,6 +45,9 @@ TTF_Font* Fonts::fallback_for(TTF_Font* face, char32_t code_point) {
 
 namespace {
 
+constexpr char32_t REPLACEMENT_CHARACTER = U'\uFFFD';
+constexpr std::string_view REPLACEMENT_BYTES = "\uFFFD";
+
 // SDL_ttf keeps the direction and the script on the face, shared by every text drawn in it:
 // they hold for one run and are set back to SDL_ttf's own defaults (left to right, no script)
 // when it is measured or rendered.
@@ -73,10 +76,27 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
     std::vector<Run> pieces;
     each_code_point(text.substr(shown.start, shown.length), [&](std::int32_t c,
                                                                 std::string_view bytes) {
+      // Bytes that are no character stay with the game's face, as SDL_ttf has always drawn them.
       TTF_Font* drawn_by = face;
-      // Bytes that are no character, and characters no face has, stay with the game's face.
-      if (c >= 0 && TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) == 0) {
-        if (TTF_Font* other = fallback_for(face, static_cast<char32_t>(c))) drawn_by = other;
+      if (c >= 0) {
+        auto code_point = static_cast<char32_t>(c);
+        if (is_bidi_control(code_point)) return true;
+        // A control character has no glyph, and a NUL would end the text SDL_ttf is handed.
+        if (is_control(code_point)) {
+          code_point = REPLACEMENT_CHARACTER;
+          bytes = REPLACEMENT_BYTES;
+        }
+        Run* before = pieces.empty() ? nullptr : &pieces.back();
+        if (is_mark(code_point) && before != nullptr &&
+            (before->face == nullptr ||
+             TTF_GlyphIsProvided32(before->face, static_cast<Uint32>(code_point)) != 0)) {
+          // A mark is shaped with the letter it sits on, or goes into that letter's box.
+          drawn_by = before->face;
+        } else if (TTF_GlyphIsProvided32(face, static_cast<Uint32>(code_point)) == 0) {
+          drawn_by = fallback_for(face, code_point);
+          // What no face has is drawn as a box, but for what is meant to be unseen.
+          if (drawn_by == nullptr && is_default_ignorable(code_point)) drawn_by = face;
+        }
       }
       if (pieces.empty() || pieces.back().face != drawn_by) {
         // Left-to-right text in the game's own face (Latin, Greek, Cyrillic, digits) is shaped
@@ -102,8 +122,12 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
       }
     }
   }
-  if (cut.size() == 1 && cut.front().face == face && !cut.front().right_to_left) return {};
+  if (plain(face, cut)) return cut;
   for (Run& run : cut) {
+    if (run.face == nullptr) {
+      measure_boxes(face, run);
+      continue;
+    }
     const Shaping shaping(run.face, run.right_to_left, run.script);
     int h = 0;
     if (TTF_SizeUTF8(run.face, run.text.c_str(), &run.width, &h) != 0) run.width = 0;
@@ -116,6 +140,27 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
     });
   }
   return cut;
+}
+
+bool Fonts::plain(TTF_Font* face, const std::vector<Run>& cut) {
+  return cut.size() == 1 && cut.front().face == face && !cut.front().right_to_left;
+}
+
+void Fonts::measure_boxes(TTF_Font* face, Run& run) {
+  int boxes = 0;
+  each_code_point(run.text, [&](std::int32_t c, std::string_view) {
+    boxes += c < 0 || !is_mark(static_cast<char32_t>(c)) ? 1 : 0;
+    return true;
+  });
+  int advance = 0;
+  int top = 0;
+  if (TTF_GlyphMetrics32(face, '0', nullptr, nullptr, nullptr, &top, &advance) != 0) {
+    advance = TTF_FontHeight(face) / 2;
+    top = TTF_FontAscent(face);
+  }
+  run.box_advance = std::max(advance, 1);
+  run.width = std::max(boxes, 1) * run.box_advance;
+  run.top = top;
 }
 
 Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color) {
@@ -134,10 +179,21 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
     int x, y;
   };
   std::vector<Placed> placed;
+  std::vector<SDL_Rect> boxes;
   int height = baseline - TTF_FontAscent(face) + TTF_FontHeight(face);
   int x = 0;
   const SDL_Color fg{color.r, color.g, color.b, 255};
   for (const Run& run : runs) {
+    if (run.face == nullptr) {
+      // One outline a digit wide and a digit high for each character, a pixel clear of its
+      // neighbours on either side.
+      const int count = std::max(1, run.width / std::max(1, run.box_advance));
+      for (int i = 0; i < count; ++i)
+        boxes.push_back({x + i * run.box_advance + 1, baseline - run.top,
+                         std::max(1, run.box_advance - 2), run.top});
+      x += run.width;
+      continue;
+    }
     Surface pixels;
     {
       const Shaping shaping(run.face, run.right_to_left, run.script);
@@ -173,6 +229,14 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
       }
     }
   }
+  const Uint32 solid = SDL_MapRGBA(whole->format, color.r, color.g, color.b, 255);
+  for (const SDL_Rect& box : boxes) {
+    const SDL_Rect sides[] = {{box.x, box.y, box.w, 1},
+                              {box.x, box.y + box.h - 1, box.w, 1},
+                              {box.x, box.y, 1, box.h},
+                              {box.x + box.w - 1, box.y, 1, box.h}};
+    for (const SDL_Rect& side : sides) SDL_FillRect(whole.get(), &side, solid);
+  }
   return whole;
 }
 
@@ -188,8 +252,8 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
   }
   const std::string owned(text);
   const std::vector<Run> cut = runs(face, text);
-  Surface pixels = cut.empty()
-                       ? Surface(TTF_RenderUTF8_Blended(face, owned.c_str(),
+  Surface pixels = plain(face, cut)
+                       ? Surface(TTF_RenderUTF8_Blended(face, cut.front().text.c_str(),
                                                         SDL_Color{color.r, color.g, color.b, 255}))
                        : compose(face, cut, color);
   if (!pixels) return nullptr;

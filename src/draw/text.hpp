@@ -88,7 +88,8 @@ class Fonts {
     bool right_to_left;
     std::string script;  // ISO 15924, as SDL_ttf is told; empty for none
     int width;
-    int top;  // the tallest glyph's top, in pixels above the baseline
+    int top;              // the tallest glyph's top, in pixels above the baseline
+    int box_advance = 0;  // for characters no face has (`face` null): the width of each box
   };
 
   struct Fallback {
@@ -110,8 +111,15 @@ class Fonts {
   TTF_Font* holding(const TextFace& face) const;
 
   // The text cut where its direction, its script or the face drawing it changes, in the order
-  // the runs stand on screen; empty when `face` draws all of it from left to right.
+  // the runs stand on screen, without its bidirectional controls and with U+FFFD for its control
+  // characters; a run of characters no face has is drawn as boxes (its face null). Measured
+  // unless it is plain.
   std::vector<Run> runs(TTF_Font* face, std::string_view text);
+  // True when `face` draws the whole cut from left to right in one piece, as SDL_ttf renders a
+  // text by itself.
+  static bool plain(TTF_Font* face, const std::vector<Run>& cut);
+  // A run of boxes: one a digit wide for each character but the marks on them.
+  static void measure_boxes(TTF_Font* face, Run& run);
 
   // The runs side by side from left to right on their common baseline.
   static Surface compose(TTF_Font* face, const std::vector<Run>& runs, Color color);

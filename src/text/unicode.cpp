@@ -37,12 +37,38 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
   return c >= 0 ? static_cast<char32_t>(c) : REPLACEMENT_CHARACTER;
 }
 
-bool is_letters_and_digits(std::string_view text) {
-  return !text.empty() && all_in_categories(text, U_GC_L_MASK | U_GC_N_MASK);
-}
-
 bool is_letters(std::string_view text) {
   return !text.empty() && all_in_categories(text, U_GC_L_MASK);
+}
+
+bool is_control(char32_t code_point) {
+  return u_charType(static_cast<UChar32>(code_point)) == U_CONTROL_CHAR;
+}
+
+bool is_bidi_control(char32_t code_point) {
+  return u_hasBinaryProperty(static_cast<UChar32>(code_point), UCHAR_BIDI_CONTROL) != 0;
+}
+
+bool is_default_ignorable(char32_t code_point) {
+  return u_hasBinaryProperty(static_cast<UChar32>(code_point),
+                             UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
+}
+
+bool is_mark(char32_t code_point) {
+  return (U_GET_GC_MASK(static_cast<UChar32>(code_point)) & U_GC_M_MASK) != 0;
+}
+
+bool extends_name(std::string_view name, std::string_view text) {
+  // The name holds only what this took, and it never starts with a mark, so a name that is not
+  // empty ends on something a mark may sit on.
+  bool has_base = !name.empty();
+  return !text.empty() && each_code_point(text, [&](std::int32_t c, std::string_view) {
+    if (c < 0) return false;
+    const std::uint32_t category = U_GET_GC_MASK(c);
+    if ((category & U_GC_M_MASK) != 0) return has_base;
+    has_base = true;
+    return (category & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+  });
 }
 
 int code_point_count(std::string_view text) {

@@ -12,6 +12,7 @@
 
 #include "draw/draw.hpp"
 #include "support.hpp"
+#include "text/bidi.hpp"
 #include "text/unicode.hpp"
 
 namespace {
@@ -226,8 +227,7 @@ std::optional<std::vector<Shaped>> hb_shape(const FaceFile& file, int size, cons
 }  // namespace
 
 // Whatever the game's face draws by itself goes through SDL_ttf in one piece, as it always has:
-// every existing picture stays the same to the pixel. A character no face on any system has
-// (U+0378 is unassigned) leaves the text as SDL_ttf draws it, blank included.
+// every existing picture stays the same to the pixel, a name isolated among the words included.
 TEST(Text, TextTheFaceCoversIsRenderedInOnePiece) {
   Fonts& fonts = test_fonts();
   struct Case {
@@ -244,7 +244,6 @@ TEST(Text, TextTheFaceCoversIsRenderedInOnePiece) {
       {fonts.font(), "1. STRASSE - 560", WHITE},
       {fonts.font(), LATIN_AND_CYRILLIC + " \u03a9\u03bc\u03ad\u03b3\u03b1", CYAN},
       {fonts.title_font(), "[ _ _ _ _ ]", YELLOW},
-      {fonts.font(), "A\u0378B", PURPLE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(
@@ -255,17 +254,86 @@ TEST(Text, TextTheFaceCoversIsRenderedInOnePiece) {
     ASSERT_EQ(TTF_SizeUTF8(c.face, c.text.c_str(), &w, &h), 0);
     EXPECT_EQ(text_width(fonts, c.face, c.text), w) << c.text;
   }
+  // The same lines with a name isolated in them, as the HUD and the menu's table write them.
+  const std::pair<std::string, std::string> lines[] = {
+      {"PLAYER: " + isolated("ZO\u00cb") + " | SCORE: 1230", "PLAYER: ZO\u00cb | SCORE: 1230"},
+      {"1. " + isolated("STRASSE") + " - 560", "1. STRASSE - 560"},
+      {"Name: " + isolated(LATIN_AND_CYRILLIC) + "_", "Name: " + LATIN_AND_CYRILLIC + "_"},
+      {"Name: " + isolated("") + "_", "Name: _"},
+  };
+  for (const auto& [line, as_before] : lines) {
+    EXPECT_EQ(differing(written(fonts, fonts.font(), line, WHITE),
+                        rendered_whole(fonts.font(), as_before, WHITE)),
+              0)
+        << as_before;
+    EXPECT_EQ(text_width(fonts, fonts.font(), line), text_width(fonts, fonts.font(), as_before));
+  }
 }
 
-// With no face for the missing letters, the name is drawn exactly as before: their places blank.
-TEST(Text, WithoutAFallbackFaceTheNameIsDrawnAsBefore) {
+// The width of a digit in the face, which is a missing character's box.
+int digit_advance(TTF_Font* face) {
+  int advance = 0;
+  TTF_GlyphMetrics32(face, '0', nullptr, nullptr, nullptr, nullptr, &advance);
+  return advance;
+}
+
+// True when some pixel in columns [from, to) is exactly the colour: the box is drawn solid.
+bool has_colour(const Surface& s, int from, int to, Color color) {
+  for (int y = 0; y < H; ++y)
+    for (int x = from; x < to; ++x)
+      if (pixel_at(s.get(), x, y) == color) return true;
+  return false;
+}
+
+// With no face for the missing letters, the letters the game's face has are drawn as before,
+// and each missing one is a box a digit wide in the text's colour, never blank.
+TEST(Text, WithoutAFallbackFaceMissingLettersAreBoxes) {
   Fonts fonts = without_fallback();
   ASSERT_TRUE(fonts.loaded());
   for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
-    EXPECT_EQ(differing(written(fonts, face, MIXED, WHITE), rendered_whole(face, MIXED, WHITE)), 0);
-    int w = 0, h = 0;
-    ASSERT_EQ(TTF_SizeUTF8(face, MIXED.c_str(), &w, &h), 0);
-    EXPECT_EQ(text_width(fonts, face, MIXED), w);
+    SCOPED_TRACE(face == fonts.font() ? "font" : "title_font");
+    const Surface s = written(fonts, face, MIXED, GREEN);
+    const int split = X + text_width(fonts, face, LATIN_AND_CYRILLIC);
+    const int box = digit_advance(face);
+    EXPECT_EQ(text_width(fonts, face, MIXED), split - X + 4 * box);
+    int fewest = W * H;
+    for (int dy = -12; dy <= 12; ++dy) {
+      const Surface alone = rendered_whole(face, LATIN_AND_CYRILLIC, GREEN, X, Y + dy);
+      int count = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < split; ++x)
+          count += !(pixel_at(s.get(), x, y) == pixel_at(alone.get(), x, y));
+      fewest = std::min(fewest, count);
+    }
+    EXPECT_EQ(fewest, 0) << "the letters the face has";
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(has_colour(s, split + i * box, split + (i + 1) * box, GREEN)) << "box " << i;
+  }
+}
+
+// A code point no face on any system has (U+0378 and U+0530 are unassigned) leaves ink in its
+// place, in a left-to-right line and inside a right-to-left name, with the fallback faces there;
+// the letters round it keep their places.
+TEST(Text, ACodePointNoFaceHasLeavesInkInItsPlace) {
+  Fonts& fonts = test_fonts();
+  for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
+    SCOPED_TRACE(face == fonts.font() ? "font" : "title_font");
+    const int box = digit_advance(face);
+    for (const std::string missing : {"\u0378", "\u0530", "\u0378\u0301"}) {
+      const Surface s = written(fonts, face, "A" + missing + "B", WHITE);
+      const int a = text_width(fonts, face, "A");
+      EXPECT_EQ(text_width(fonts, face, "A" + missing + "B"),
+                a + box + text_width(fonts, face, "B"));
+      EXPECT_TRUE(has_colour(s, X + a, X + a + box, WHITE));
+      EXPECT_TRUE(ink(s, X + a + box, X + a + box + text_width(fonts, face, "B"), strong).right >
+                  X + a + box);
+    }
+    // Between two Hebrew letters, the box stands between them.
+    const std::string hebrew = "\u05d0\u0378\u05d1";
+    const Surface s = written(fonts, face, hebrew, WHITE);
+    const int bet = text_width(fonts, face, "\u05d1");
+    EXPECT_EQ(text_width(fonts, face, hebrew), bet + box + text_width(fonts, face, "\u05d0"));
+    EXPECT_TRUE(has_colour(s, X + bet, X + bet + box, WHITE));
   }
 }
 
