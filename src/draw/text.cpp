@@ -163,15 +163,18 @@ void Fonts::measure_boxes(TTF_Font* face, Run& run) {
   run.top = top;
 }
 
-Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color) {
+Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color, int& rise) {
   // SDL_ttf puts the baseline at the face's ascent below the top, lower when a glyph reaches
-  // higher; the runs share the baseline the whole text would have in one face.
+  // higher. The line keeps the baseline its own face's glyphs give it, so that it stands level
+  // with the lines beside it, and a taller glyph of a fallback face reaches above its top edge
+  // by `rise` pixels instead of pushing it down.
   int baseline = TTF_FontAscent(face);
   int total_width = 0;
   for (const Run& run : runs) {
-    baseline = std::max(baseline, run.top);
+    if (run.face == face) baseline = std::max(baseline, run.top);
     total_width += run.width;
   }
+  rise = 0;
   if (total_width <= 0) return nullptr;
 
   struct Placed {
@@ -180,7 +183,7 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
   };
   std::vector<Placed> placed;
   std::vector<SDL_Rect> boxes;
-  int height = baseline - TTF_FontAscent(face) + TTF_FontHeight(face);
+  int bottom = baseline - TTF_FontAscent(face) + TTF_FontHeight(face);
   int x = 0;
   const SDL_Color fg{color.r, color.g, color.b, 255};
   for (const Run& run : runs) {
@@ -204,11 +207,15 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
     if (pixels) {
       const int run_baseline = std::max(TTF_FontAscent(run.face), run.top);
       const int y = baseline - run_baseline;
-      height = std::max(height, y + pixels->h);
+      rise = std::max(rise, -y);
+      bottom = std::max(bottom, y + pixels->h);
       placed.push_back({std::move(pixels), x, y});
     }
     x += run.width;
   }
+  for (Placed& p : placed) p.y += rise;
+  for (SDL_Rect& box : boxes) box.y += rise;
+  const int height = rise + bottom;
 
   Surface whole = make_surface(total_width, height);
   if (!whole) return nullptr;
@@ -240,7 +247,7 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
   return whole;
 }
 
-const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color color) {
+const Fonts::Rendered* Fonts::rendered(TTF_Font* face, std::string_view text, Color color) {
   if (text.empty() || face == nullptr) return nullptr;
   ++uses_;
   const auto kept = std::find_if(recent_.begin(), recent_.end(), [&](const Rendered& r) {
@@ -248,14 +255,15 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
   });
   if (kept != recent_.end()) {
     kept->last_use = uses_;
-    return kept->pixels.get();
+    return &*kept;
   }
   const std::string owned(text);
   const std::vector<Run> cut = runs(face, text);
+  int rise = 0;
   Surface pixels = plain(face, cut)
                        ? Surface(TTF_RenderUTF8_Blended(face, cut.front().text.c_str(),
                                                         SDL_Color{color.r, color.g, color.b, 255}))
-                       : compose(face, cut, color);
+                       : compose(face, cut, color, rise);
   if (!pixels) return nullptr;
   if (recent_.size() >= KEPT) {
     const auto oldest = std::min_element(
@@ -263,27 +271,30 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
         [](const Rendered& a, const Rendered& b) { return a.last_use < b.last_use; });
     recent_.erase(oldest);
   }
-  recent_.push_back({face, color, owned, std::move(pixels), uses_});
-  return recent_.back().pixels.get();
+  recent_.push_back({face, color, owned, std::move(pixels), rise, uses_});
+  return &recent_.back();
 }
 
 void Fonts::record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
-                   const SDL_Surface* pixels, int x, int y) {
-  canvas.add(TextShape{value_of(face), std::string(text), color, {x, y, pixels->w, pixels->h}});
+                   const Rendered& drawn, int x, int y) {
+  canvas.add(TextShape{value_of(face),
+                       std::string(text),
+                       color,
+                       {x, y - drawn.rise, drawn.pixels->w, drawn.pixels->h}});
 }
 
 void Fonts::write(Canvas& canvas, TTF_Font* face, std::string_view text, Color color, int x,
                   int y) {
-  const SDL_Surface* pixels = rendered(face, text, color);
-  if (pixels == nullptr) return;
-  record(canvas, face, text, color, pixels, x, y);
+  const Rendered* drawn = rendered(face, text, color);
+  if (drawn == nullptr) return;
+  record(canvas, face, text, color, *drawn, x, y);
 }
 
 void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                           int centre_x, int y) {
-  const SDL_Surface* pixels = rendered(face, text, color);
-  if (pixels == nullptr) return;
-  record(canvas, face, text, color, pixels, centre_x - floor_div(pixels->w, 2), y);
+  const Rendered* drawn = rendered(face, text, color);
+  if (drawn == nullptr) return;
+  record(canvas, face, text, color, *drawn, centre_x - floor_div(drawn->pixels->w, 2), y);
 }
 
 const TextFace& Fonts::value_of(TTF_Font* face) {
@@ -308,10 +319,11 @@ TTF_Font* Fonts::holding(const TextFace& face) const {
 void Fonts::paint_text(SDL_Surface* surface, const TextShape& text) {
   TTF_Font* face = holding(text.face);
   if (face == nullptr) return;  // recorded with fonts that hold other faces
-  const SDL_Surface* pixels = rendered(face, text.text, text.color);
-  if (pixels == nullptr) return;
+  const Rendered* drawn = rendered(face, text.text, text.color);
+  if (drawn == nullptr) return;
+  SDL_Surface* pixels = drawn->pixels.get();
   // No more than the size recorded, which is the shape's box, whatever these fonts render.
   SDL_Rect from{0, 0, text.rect.w, text.rect.h};
   SDL_Rect where{text.rect.x, text.rect.y, 0, 0};
-  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), &from, surface, &where);
+  SDL_BlitSurface(pixels, &from, surface, &where);
 }

@@ -77,6 +77,7 @@ class Fonts {
     Color color;
     std::string text;
     Surface pixels;
+    int rise;  // how far its glyphs reach above the top-left corner it is written at
     std::uint64_t last_use;
   };
   static constexpr std::size_t KEPT = 32;
@@ -100,10 +101,10 @@ class Fonts {
 
   // The text rendered in the face and colour, from the cache when it is there; null for empty
   // text or text the face cannot render.
-  const SDL_Surface* rendered(TTF_Font* face, std::string_view text, Color color);
+  const Rendered* rendered(TTF_Font* face, std::string_view text, Color color);
   // Records the rendered text with its top-left corner at (x, y).
   void record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
-              const SDL_Surface* pixels, int x, int y);
+              const Rendered& drawn, int x, int y);
 
   // What the face is, as shapes hold it; worked out once per face these fonts are handed.
   const TextFace& value_of(TTF_Font* face);
@@ -121,8 +122,9 @@ class Fonts {
   // A run of boxes: one a digit wide for each character but the marks on them.
   static void measure_boxes(TTF_Font* face, Run& run);
 
-  // The runs side by side from left to right on their common baseline.
-  static Surface compose(TTF_Font* face, const std::vector<Run>& runs, Color color);
+  // The runs side by side from left to right on the baseline of `face`'s own glyphs, and how far
+  // taller glyphs of other faces reach above it.
+  static Surface compose(TTF_Font* face, const std::vector<Run>& runs, Color color, int& rise);
 
   // The face that draws a code point `face` lacks; null when none does.
   TTF_Font* fallback_for(TTF_Font* face, char32_t code_point);

@@ -338,7 +338,7 @@ TEST(Text, ACodePointNoFaceHasLeavesInkInItsPlace) {
 }
 
 // Each letter of the mixed name leaves ink in its own advance; all of it lies right of the left
-// edge, below the top edge and within the measured width; the letters stand on one baseline; and
+// edge and within the measured width; the letters stand on one baseline, a line in Courier's; and
 // the strongest pixels are the text's colour.
 TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
   Fonts& fonts = test_fonts();
@@ -350,9 +350,18 @@ TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
     ASSERT_FALSE(all.empty());
     EXPECT_GE(all.left, X);
     EXPECT_LT(all.right, X + width);
-    // Lamed reaches above Courier's ascent; as SDL_ttf does for a tall letter of its own (such as
-    // Ë), the baseline moves down so that the tallest letter touches the top edge.
-    EXPECT_EQ(all.top, Y);
+    // Lamed reaches above Courier's ascent. The line keeps the baseline Courier's own letters give
+    // it, level with a line in Courier alone, and lamed reaches above the top edge, inside the
+    // text's recorded box.
+    const Surface latin = written(fonts, face, "Z", WHITE);
+    EXPECT_EQ(ink(s, X, X + text_width(fonts, face, "Z"), strong).bottom,
+              ink(latin, 0, W, strong).bottom);
+    EXPECT_LT(all.top, Y);
+    Picture picture;
+    Canvas recorded(picture, W, H);
+    fonts.write(recorded, face, MIXED, WHITE, X, Y);
+    ASSERT_EQ(picture.shapes.size(), 1U);
+    EXPECT_LE(std::get<TextShape>(picture.shapes[0].what).rect.y, all.top);
 
     std::string before;
     for (const std::string& letter : code_points(MIXED)) {
