@@ -481,6 +481,44 @@ TEST(Text, AHebrewNameIsItsLettersDrawnFromRightToLeft) {
   }
 }
 
+// A right-to-left run drawn in two faces (two Hebrew words from a hand-edited table, the space
+// between them the game's face's): the pieces stand in the reverse of the order typed, the word
+// typed first rightmost, each as SDL_ttf renders it alone in its direction.
+TEST(Text, TheFacesOfARightToLeftRunStandInReverse) {
+  Fonts& fonts = test_fonts();
+  const std::optional<FaceFile> file = find_face_for(U'\u05e9');
+  ASSERT_TRUE(file) << "no face for Hebrew: scripts/install-deps installs one";
+  const std::string second = "\u05d0\u05d1\u05d2";
+  for (auto [face, size] :
+       {std::pair{fonts.font(), FONT_SIZE}, {fonts.title_font(), TITLE_FONT_SIZE}}) {
+    SCOPED_TRACE(size);
+    const FontHandle hebrew = open_face(*file, size);
+    ASSERT_TRUE(hebrew) << file->path;
+    ASSERT_EQ(TTF_GlyphIsProvided32(face, ' ') != 0, true);
+    TTF_SetFontDirection(hebrew.get(), TTF_DIRECTION_RTL);
+    TTF_SetFontScriptName(hebrew.get(), "Hebr");
+    int left_width = 0, right_width = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(hebrew.get(), second.c_str(), &left_width, &h), 0);
+    ASSERT_EQ(TTF_SizeUTF8(hebrew.get(), HEBREW.c_str(), &right_width, &h), 0);
+    const std::string text = HEBREW + " " + second;
+    const Surface s = written(fonts, face, text, WHITE);
+    const int end = X + text_width(fonts, face, text);
+    const auto matches = [&](const std::string& word, int from, int to) {
+      for (int dy = -12; dy <= 12; ++dy) {
+        const Surface alone = rendered_whole(hebrew.get(), word, WHITE, from, Y + dy);
+        bool same = true;
+        for (int y = 0; y < H && same; ++y)
+          for (int x = from; x < to && same; ++x)
+            same = pixel_at(s.get(), x, y) == pixel_at(alone.get(), x, y);
+        if (same) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(matches(second, X, X + left_width)) << "the word typed second, leftmost";
+    EXPECT_TRUE(matches(HEBREW, end - right_width, end)) << "the word typed first, rightmost";
+  }
+}
+
 // An outside oracle for Arabic: HarfBuzz's own command-line shaper, on the same font file, names
 // the glyphs of each run (its joined forms, which the face also maps from their presentation-form
 // code points) and their advances. The runs are those the bidirectional algorithm gives, written
