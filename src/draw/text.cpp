@@ -290,6 +290,19 @@ void Fonts::write(Canvas& canvas, TTF_Font* face, std::string_view text, Color c
   record(canvas, face, text, color, *drawn, x, y);
 }
 
+int Fonts::width(TTF_Font* face, std::string_view text) {
+  if (text.empty() || face == nullptr) return 0;
+  const std::vector<Run> cut = runs(face, text);
+  if (plain(face, cut)) {
+    int w = 0;
+    int h = 0;
+    return TTF_SizeUTF8(face, cut.front().text.c_str(), &w, &h) == 0 ? w : 0;
+  }
+  int total = 0;
+  for (const Run& run : cut) total += run.width;
+  return total;
+}
+
 void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                           int centre_x, int y) {
   const Rendered* drawn = rendered(face, text, color);

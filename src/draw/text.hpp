@@ -61,6 +61,9 @@ class Fonts {
   // nothing.
   void write(Canvas& canvas, TTF_Font* face, std::string_view text, Color color, int x, int y);
 
+  // The width the text would be written in, measured without rendering it; 0 for empty text.
+  int width(TTF_Font* face, std::string_view text);
+
   // The same with its left edge at centre_x minus half its rendered width, rounded down.
   void write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                      int centre_x, int y);

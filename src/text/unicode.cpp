@@ -1,11 +1,14 @@
 #include "text/unicode.hpp"
 
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -90,6 +93,30 @@ std::string first_code_points(std::string_view text, int count) {
     return true;
   });
   return std::string(text.substr(0, end));
+}
+
+std::vector<std::size_t> character_ends(std::string_view text) {
+  std::vector<std::size_t> ends;
+  if (text.empty()) return ends;
+  UErrorCode error = U_ZERO_ERROR;
+  // Over UTF-8 the iterator's positions are byte offsets.
+  UText* over = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &error);
+  const std::unique_ptr<UText, UText* (*)(UText*)> closing(over, utext_close);
+  const std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), error));
+  if (U_FAILURE(error) != 0 || !characters) {
+    // Without ICU's rules, each code point is a character.
+    each_code_point(text, [&, at = std::size_t{0}](std::int32_t, std::string_view bytes) mutable {
+      at += bytes.size();
+      ends.push_back(at);
+      return true;
+    });
+    return ends;
+  }
+  characters->setText(over, error);
+  for (int32_t end = characters->next(); end != icu::BreakIterator::DONE; end = characters->next())
+    ends.push_back(static_cast<std::size_t>(end));
+  return ends;
 }
 
 void pop_code_point(std::string& text) {

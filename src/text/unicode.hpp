@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The code point that starts at byte `at`, or a negative value for bytes that are no character,
 // moving `at` past it; an ill-formed sequence is passed over up to its longest ill-formed start,
@@ -58,6 +59,10 @@ int code_point_count(std::string_view text);
 // The text's first `count` code points (all of it when it is shorter); bytes that are no
 // character count as one code point, as the walk takes them.
 std::string first_code_points(std::string_view text, int count);
+
+// Where each character of the text ends, in bytes, as a reader counts characters (Unicode's
+// extended grapheme clusters: a letter with its marks is one); empty text has none.
+std::vector<std::size_t> character_ends(std::string_view text);
 
 // Removes the last code point; does nothing to an empty string.
 void pop_code_point(std::string& text);
