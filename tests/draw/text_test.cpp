@@ -311,6 +311,60 @@ TEST(Text, WithoutAFallbackFaceMissingLettersAreBoxes) {
   }
 }
 
+// A control character has no glyph of its own (a symbol face may map one to a dingbat), and a NUL
+// would end the C string SDL_ttf is handed: each is drawn as U+FFFD, and the text after it stays.
+TEST(Text, ControlCharactersStandAsTheReplacementCharacter) {
+  Fonts& fonts = test_fonts();
+  for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
+    for (const std::string& control :
+         {std::string(1, '\0'), std::string("\t"), std::string("\x1b"), std::string("\x7f"),
+          std::string("\u0080"), std::string("\u0085"), std::string("\u009f")}) {
+      const std::string text = "AB" + control + "CD - 560";
+      const std::string shown = "AB\uFFFDCD - 560";
+      SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(control.back())));
+      EXPECT_EQ(differing(written(fonts, face, text, WHITE), written(fonts, face, shown, WHITE)),
+                0);
+      EXPECT_EQ(text_width(fonts, face, text), text_width(fonts, face, shown));
+    }
+  }
+}
+
+// A mark the game's face has on a letter it lacks is shaped with its letter in the letter's face,
+// as that face renders the two alone, not set apart in the game's face. Courier has no such mark
+// (its only one is the enclosing circle, which the Hebrew face lacks), so DejaVu Sans Mono, which
+// has the combining acute and no Hebrew, stands in for it here.
+TEST(Text, AMarkIsDrawnInTheFaceOfItsLetter) {
+  start_ttf();
+  std::string error;
+  FontHandle mono = open_bold_font("DejaVu Sans Mono", FONT_SIZE, error);
+  FontHandle mono_title = open_bold_font("DejaVu Sans Mono", TITLE_FONT_SIZE, error);
+  ASSERT_TRUE(mono && mono_title) << error;
+  const std::optional<FaceFile> file = find_face_for(U'\u05d0');
+  ASSERT_TRUE(file) << "no face for Hebrew: scripts/install-deps installs one";
+  Fonts fonts(std::move(mono), std::move(mono_title), find_face_for);
+  const std::string marked = "\u05d0\u0301";
+  for (auto [face, size] :
+       {std::pair{fonts.font(), FONT_SIZE}, {fonts.title_font(), TITLE_FONT_SIZE}}) {
+    SCOPED_TRACE(size);
+    ASSERT_NE(TTF_GlyphIsProvided32(face, 0x301), 0);
+    ASSERT_EQ(TTF_GlyphIsProvided32(face, 0x5d0), 0);
+    const FontHandle hebrew = open_face(*file, size);
+    ASSERT_TRUE(hebrew) << file->path;
+    ASSERT_NE(TTF_GlyphIsProvided32(hebrew.get(), 0x301), 0);
+    TTF_SetFontDirection(hebrew.get(), TTF_DIRECTION_RTL);
+    TTF_SetFontScriptName(hebrew.get(), "Hebr");
+    int w = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(hebrew.get(), marked.c_str(), &w, &h), 0);
+    EXPECT_EQ(text_width(fonts, face, marked), w);
+    const Surface s = written(fonts, face, marked, WHITE);
+    int fewest = W * H;
+    for (int dy = -12; dy <= 12; ++dy)
+      fewest =
+          std::min(fewest, differing(s, rendered_whole(hebrew.get(), marked, WHITE, X, Y + dy)));
+    EXPECT_EQ(fewest, 0);
+  }
+}
+
 // A code point no face on any system has (U+0378 and U+0530 are unassigned) leaves ink in its
 // place, in a left-to-right line and inside a right-to-left name, with the fallback faces there;
 // the letters round it keep their places.
