@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 
 #include "draw/draw.hpp"
 #include "text/bidi.hpp"
@@ -142,7 +143,7 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
   return cut;
 }
 
-bool Fonts::plain(TTF_Font* face, const std::vector<Run>& cut) {
+bool Fonts::plain(const TTF_Font* face, const std::vector<Run>& cut) {
   return cut.size() == 1 && cut.front().face == face && !cut.front().right_to_left;
 }
 
@@ -191,9 +192,10 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
       // One outline a digit wide and a digit high for each character, a pixel clear of its
       // neighbours on either side.
       const int count = std::max(1, run.width / std::max(1, run.box_advance));
-      for (int i = 0; i < count; ++i)
+      for (int i = 0; i < count; ++i) {
         boxes.push_back({x + i * run.box_advance + 1, baseline - run.top,
                          std::max(1, run.box_advance - 2), run.top});
+      }
       x += run.width;
       continue;
     }
@@ -298,9 +300,8 @@ int Fonts::width(TTF_Font* face, std::string_view text) {
     int h = 0;
     return TTF_SizeUTF8(face, cut.front().text.c_str(), &w, &h) == 0 ? w : 0;
   }
-  int total = 0;
-  for (const Run& run : cut) total += run.width;
-  return total;
+  return std::accumulate(cut.begin(), cut.end(), 0,
+                         [](int total, const Run& run) { return total + run.width; });
 }
 
 void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,

@@ -121,7 +121,7 @@ class Fonts {
   std::vector<Run> runs(TTF_Font* face, std::string_view text);
   // True when `face` draws the whole cut from left to right in one piece, as SDL_ttf renders a
   // text by itself.
-  static bool plain(TTF_Font* face, const std::vector<Run>& cut);
+  static bool plain(const TTF_Font* face, const std::vector<Run>& cut);
   // A run of boxes: one a digit wide for each character but the marks on them.
   static void measure_boxes(TTF_Font* face, Run& run);
 
