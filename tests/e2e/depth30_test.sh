@@ -10,7 +10,15 @@ CLOSE_WINDOW=$(realpath "$2")
 # texts are found as pixels that are not the background.
 BLACK=9,9,14
 start_xvfb 1280x1024x30
-start_game "$GAME"
+# SDL's default path draws through Mesa's GL driver, which SDL unloads at exit: what the driver's
+# globals still held then looks lost to LeakSanitizer, in a module it can no longer name (so no
+# suppression can say whose it is). Loaded from the start, the driver stays until the end.
+preload=()
+glx=$(ldconfig -p | sed -n 's/.*libGLX_mesa\.so\.0 .* => //p' | head -n1)
+if [ -n "$glx" ] && [ -e "$(dirname "$glx")/dri/swrast_dri.so" ]; then
+  preload=("LD_PRELOAD=$glx $(dirname "$glx")/dri/swrast_dri.so")
+fi
+start_game "$GAME" "${preload[@]}"
 
 shoot_until [ "$(lit 0 230 600 40)" -gt 100 ]
 [ "$(lit 0 230 600 40)" -gt 100 ] || fail "the menu's title is not shown"
