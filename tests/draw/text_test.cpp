@@ -382,6 +382,11 @@ TEST(Text, ACodePointNoFaceHasLeavesInkInItsPlace) {
       EXPECT_TRUE(ink(s, X + a + box, X + a + box + text_width(fonts, face, "B"), strong).right >
                   X + a + box);
     }
+    // What is meant to be unseen is not boxed, a tag character no face has among it.
+    EXPECT_EQ(text_width(fonts, face, "A\U000E0041B"), text_width(fonts, face, "AB"));
+    EXPECT_EQ(
+        differing(written(fonts, face, "A\U000E0041B", WHITE), written(fonts, face, "AB", WHITE)),
+        0);
     // Between two Hebrew letters, the box stands between them.
     const std::string hebrew = "\u05d0\u0378\u05d1";
     const Surface s = written(fonts, face, hebrew, WHITE);
