@@ -46,8 +46,9 @@ using FindFace = std::function<std::optional<FaceFile>(char32_t)>;
 // lack is drawn in a fallback face that `find_fallback` names, opened at the same size. A line is
 // set as its readers read it: cut into runs by direction and script (text/bidi.hpp) and by face,
 // each run shaped by SDL_ttf in its direction and script, the runs placed in the order they
-// stand on screen; Hebrew reads from right to left and Arabic letters join. Left-to-right text
-// the game's face covers entirely is rendered exactly as SDL_ttf renders it.
+// stand on screen; Hebrew reads from right to left and Arabic letters join. A character no face
+// has is a box, so that nothing typed is blank. Left-to-right text the game's face covers
+// entirely is rendered exactly as SDL_ttf renders it.
 class Fonts {
  public:
   Fonts() = default;
@@ -57,8 +58,9 @@ class Fonts {
   TTF_Font* title_font() const { return title_font_.get(); }
   bool loaded() const { return font_ && title_font_; }
 
-  // The text with its top-left corner at (x, y), blended over what is below. Empty text draws
-  // nothing.
+  // The text with its top-left corner at (x, y), blended over what is below; a fallback face's
+  // glyph taller than the game's face reaches above y rather than lowering the line. Empty text
+  // draws nothing.
   void write(Canvas& canvas, TTF_Font* face, std::string_view text, Color color, int x, int y);
 
   // The width the text would be written in, measured without rendering it; 0 for empty text.
