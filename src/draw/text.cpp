@@ -294,6 +294,11 @@ void Fonts::write(Canvas& canvas, TTF_Font* face, std::string_view text, Color c
 
 int Fonts::width(TTF_Font* face, std::string_view text) {
   if (text.empty() || face == nullptr) return 0;
+  // The HUD measures its line every frame before writing it, and it is most often the line it
+  // wrote last frame.
+  for (const Rendered& r : recent_) {
+    if (r.face == face && r.text == text) return r.pixels->w;
+  }
   const std::vector<Run> cut = runs(face, text);
   if (plain(face, cut)) {
     int w = 0;
