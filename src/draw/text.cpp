@@ -294,19 +294,31 @@ void Fonts::write(Canvas& canvas, TTF_Font* face, std::string_view text, Color c
 
 int Fonts::width(TTF_Font* face, std::string_view text) {
   if (text.empty() || face == nullptr) return 0;
-  // The HUD measures its line every frame before writing it, and it is most often the line it
-  // wrote last frame.
+  // The HUD measures its line every frame before writing it, and a name too long for it is
+  // measured cut at a few places: the same texts, frame after frame.
   for (const Rendered& r : recent_) {
     if (r.face == face && r.text == text) return r.pixels->w;
   }
-  const std::vector<Run> cut = runs(face, text);
-  if (plain(face, cut)) {
-    int w = 0;
-    int h = 0;
-    return TTF_SizeUTF8(face, cut.front().text.c_str(), &w, &h) == 0 ? w : 0;
+  for (const Measured& m : measured_) {
+    if (m.face == face && m.text == text) return m.width;
   }
-  return std::accumulate(cut.begin(), cut.end(), 0,
-                         [](int total, const Run& run) { return total + run.width; });
+  const std::vector<Run> cut = runs(face, text);
+  int measured = 0;
+  if (plain(face, cut)) {
+    int h = 0;
+    if (TTF_SizeUTF8(face, cut.front().text.c_str(), &measured, &h) != 0) measured = 0;
+  } else {
+    measured = std::accumulate(cut.begin(), cut.end(), 0,
+                               [](int total, const Run& run) { return total + run.width; });
+  }
+  Measured m{face, std::string(text), measured};
+  if (measured_.size() < KEPT) {
+    measured_.push_back(std::move(m));
+  } else {
+    measured_[next_measured_] = std::move(m);
+  }
+  next_measured_ = (next_measured_ + 1) % KEPT;
+  return measured;
 }
 
 void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,

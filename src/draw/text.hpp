@@ -140,6 +140,15 @@ class Fonts {
   std::vector<Rendered> recent_;
   std::uint64_t uses_ = 0;
 
+  // Texts measured and not rendered, the oldest replaced first.
+  struct Measured {
+    TTF_Font* face;
+    std::string text;
+    int width;
+  };
+  std::vector<Measured> measured_;
+  std::size_t next_measured_ = 0;
+
   FindFace find_fallback_;
   std::map<char32_t, std::optional<FaceFile>> found_;  // what find_fallback_ said, once each
   std::map<std::pair<TTF_Font*, char32_t>, TTF_Font*> fallback_of_;
