@@ -296,12 +296,14 @@ int Fonts::width(TTF_Font* face, std::string_view text) {
   if (text.empty() || face == nullptr) return 0;
   // The HUD measures its line every frame before writing it, and a name too long for it is
   // measured cut at a few places: the same texts, frame after frame.
-  for (const Rendered& r : recent_) {
-    if (r.face == face && r.text == text) return r.pixels->w;
-  }
-  for (const Measured& m : measured_) {
-    if (m.face == face && m.text == text) return m.width;
-  }
+  const auto drawn = std::find_if(recent_.begin(), recent_.end(), [&](const Rendered& r) {
+    return r.face == face && r.text == text;
+  });
+  if (drawn != recent_.end()) return drawn->pixels->w;
+  const auto known = std::find_if(measured_.begin(), measured_.end(), [&](const Measured& m) {
+    return m.face == face && m.text == text;
+  });
+  if (known != measured_.end()) return known->width;
   const std::vector<Run> cut = runs(face, text);
   int measured = 0;
   if (plain(face, cut)) {
