@@ -26,7 +26,7 @@ done
 # On Wayland the window's title bar, and so its close button, comes from a libdecor plugin, which
 # libdecor itself only recommends.
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for want in 'fonts-dejavu-core' 'libdecor-0-plugin-1-cairo | libdecor-0-plugin-1'; do
+for want in 'fonts-dejavu-core' 'fonts-noto-core' 'libdecor-0-plugin-1-cairo | libdecor-0-plugin-1'; do
   [[ "$recommends" == *"$want"* ]] || fail "Recommends lacks '$want': $recommends"
 done
 
