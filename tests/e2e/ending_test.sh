@@ -33,18 +33,11 @@ ending() {
   wait_for_pixel 104 92 "$WHITE" "$kind: dot of cell (2, 1) in play"
 
   # The game over hands the result to the writer, which holds the folder open while it waits
-  # for the lock. Standing on the start cell, the avatar loses its three lives in about 28 s.
-  local run_dir waiting=""
+  # for the lock. The player runs at the chasers.
+  local run_dir
   run_dir=$(realpath "$run")
-  for _ in $(seq 1200); do
-    # One listing a look, so that three games polling leave the cores to the games.
-    if ls -l /proc/"$game"/fd 2>/dev/null | grep -qF -- "-> $run_dir"; then
-      waiting=yes
-      break
-    fi
-    sleep 0.2
-  done
-  [ -n "$waiting" ] || fail "$kind: no result was on its way to the table within 240 s"
+  waiting() { ls -l /proc/"$game"/fd 2>/dev/null | grep -qF -- "-> $run_dir"; }
+  hurry_to_lose waiting
 
   local offset_ms=$((RANDOM % 1300 - 500)) when
   end_it() {
@@ -75,7 +68,7 @@ ending() {
   fi
   local table
   table=$(cat "$run/highscores.json" 2>/dev/null || echo "no table")
-  [ "$table" = "[{\"name\": \"${name^^}\", \"score\": 0}]" ] ||
+  [ "$table" = "[{\"name\": \"${name^^}\", \"score\": $LOSE_SCORE}]" ] ||
     fail "$kind ($when): the result was lost; highscores.json holds: $table"
   [ "$status" -eq "$expected_status" ] ||
     fail "$kind ($when): exit status $status, expected $expected_status"
