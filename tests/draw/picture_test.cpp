@@ -395,21 +395,37 @@ TEST(Shape, TextFacesCompareByWhatTheyAre) {
 TEST(JoinBoxes, APartHoldsLittleBeyondItsBoxes) {
   std::vector<SDL_Rect> stairs;
   for (int i = 0; i < 8; ++i) stairs.push_back({6 * i, 20 * i, 4, 20});
-  const std::vector<SDL_Rect> parts = join_boxes(stairs, 600, 600);
-  ASSERT_GT(parts.size(), 1U);
-  for (const SDL_Rect& part : parts) {
-    long inside = 0;
-    for (const SDL_Rect& box : stairs) {
-      SDL_Rect both;
-      if (SDL_IntersectRect(&part, &box, &both) == SDL_TRUE) inside += long{both.w} * both.h;
+  std::vector<SDL_Rect> overlapping_stairs;  // each box over a quarter of the last
+  for (int i = 0; i < 6; ++i) overlapping_stairs.push_back({32 * i, 32 * i, 64, 64});
+  const std::vector<SDL_Rect> cases[] = {
+      stairs,
+      {{0, 0, 64, 64}, {32, 32, 64, 64}},
+      overlapping_stairs,
+      {{0, 0, 40, 40}, {0, 0, 40, 40}, {0, 0, 40, 40}, {60, 0, 40, 40}},
+  };
+  for (const std::vector<SDL_Rect>& boxes : cases) {
+    const std::vector<SDL_Rect> parts = join_boxes(boxes, 600, 600);
+    // The pixels a part holds that no box covers, counted one by one.
+    for (const SDL_Rect& part : parts) {
+      long beyond = 0;
+      for (int y = part.y; y < part.y + part.h; ++y) {
+        for (int x = part.x; x < part.x + part.w; ++x) {
+          beyond += !inside_any({x, y}, boxes);
+        }
+      }
+      EXPECT_LE(beyond, JOIN_SLACK)
+          << boxes.size() << " boxes from " << boxes[0].x << ", " << boxes[0].y << ": part "
+          << part.x << ", " << part.y << ", " << part.w << " by " << part.h;
     }
-    EXPECT_LE(long{part.w} * part.h - inside, JOIN_SLACK)
-        << "part " << part.x << ", " << part.y << ", " << part.w << " by " << part.h;
+    for (const SDL_Rect& box : boxes) {
+      for (const SDL_Point corner :
+           {SDL_Point{box.x, box.y}, SDL_Point{box.x + box.w - 1, box.y + box.h - 1}}) {
+        EXPECT_TRUE(inside_any(corner, parts)) << "box at " << box.x << ", " << box.y;
+      }
+    }
   }
-  for (const SDL_Rect& box : stairs) {
-    const SDL_Point corner{box.x, box.y};
-    EXPECT_TRUE(inside_any(corner, parts)) << "box at " << box.x << ", " << box.y;
-  }
+  // The stairs join, but not into one part.
+  EXPECT_GT(join_boxes(stairs, 600, 600).size(), 1U);
 }
 
 // Close boxes become one part, far ones stay apart, and past a number of parts the repaint
