@@ -59,11 +59,23 @@ named() {
 
 case "$what" in
   state)
-    caught "a state appended to GameState" src/game/game.hpp \
-      'sed -i "s/^enum class GameState {\(.*\) };/enum class GameState {\1, PLANTED };/" src/game/game.hpp' \
+    # The states are listed once; the plant adds one to the list, and every switch that decides
+    # for each state must fail: the game's, then, with tests configured, the random player's.
+    plant='sed -i "s/^  STATE(VICTORY)$/  STATE(VICTORY) STATE(PLANTED)/" src/game/game.hpp'
+    caught "a state appended to GameState" src/game/game.hpp "$plant" \
       "src/game/game.cpp.o src/shell/frame.cpp.o src/rules/keys.cpp.o" \
-      'src/game/game.hpp|count_game_states' 'src/game/game.hpp|state_kind' \
+      'src/game/game.hpp|state_kind' \
       'src/shell/frame.cpp|update' 'src/shell/frame.cpp|draw' 'src/rules/keys.cpp|handle_key'
+    cmake -S "$scratch/tree" -B "$scratch/build" -DBUILD_TESTING=ON >/dev/null
+    cp "$scratch/tree/src/game/game.hpp" "$scratch/kept"
+    (cd "$scratch/tree" && eval "$plant")
+    if make -C "$scratch/build/tests" -k __/fuzz/game_soak.o >"$scratch/out" 2>&1; then
+      echo "FAIL: the soak built with a state its random player does not decide for"
+      exit 1
+    fi
+    named "a state the random player does not decide for" \
+      'fuzz/random_player.hpp|Player::act' 'fuzz/random_player.hpp|Player::on_new_state'
+    cp "$scratch/kept" "$scratch/tree/src/game/game.hpp"
     ;;
   shape)
     # A kind with no box or painting fails the kit; with tests configured, a kind with no row of

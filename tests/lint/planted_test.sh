@@ -4,6 +4,7 @@
 #   planted_test.sh raw      a fill, blit, lock, conversion or pixel access of each kind, a
 #                            renderer or texture, SDL_ttf's rendering, and a call of the kit's
 #                            own painting helpers, in a screen's drawing
+#   planted_test.sh states   a comparison with one game state, either way round
 #   planted_test.sh layers   the maze including the frame above it, and a folder left out of the
 #                            list of layers
 set -euo pipefail
@@ -63,12 +64,18 @@ SDL_UpdateTexture|void stray(SDL_Texture* t, const void* p) { SDL_UpdateTexture(
 TTF_RenderUTF8_Blended|SDL_Surface* stray(TTF_Font* f) { return TTF_RenderUTF8_Blended(f, "a", {}); }
 ROWS
     ;;
+  states)
+    caught "a state compared in the frame" "src/shell/frame.cpp:.*== GameState::PLAYING" \
+      'echo "bool stray(const Game& g) { return g.game_state == GameState::PLAYING; }" >>"$scratch/src/shell/frame.cpp"'
+    caught "a state compared the other way round" "src/rules/play.cpp:.*GameState::MENU !=" \
+      'echo "bool stray(const Game& g) { return GameState::MENU != g.game_state; }" >>"$scratch/src/rules/play.cpp"'
+    ;;
   layers)
     caught "the maze including the frame" "maze/ includes shell/" \
       'sed -i "1i #include \"shell/frame.hpp\"" "$scratch/src/maze/grid.cpp"'
     caught "a folder outside the list" "extra/ has no place" \
       'mkdir "$scratch/src/extra" && echo "#include \"game/game.hpp\"" >"$scratch/src/extra/extra.hpp"'
     ;;
-  *) echo "usage: planted_test.sh raw | layers" >&2; exit 2 ;;
+  *) echo "usage: planted_test.sh raw | states | layers" >&2; exit 2 ;;
 esac
 echo "lint $rule: $passed passed, 0 failed"

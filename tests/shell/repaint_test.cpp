@@ -315,6 +315,7 @@ TEST_P(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
   // Keys that mean nothing in any state, pressed at random over the script.
   const SDL_Keycode stray[] = {SDLK_ESCAPE, SDLK_SPACE, SDLK_F1, SDLK_TAB, SDLK_DELETE};
   std::set<std::pair<GameState, GameState>> taken;
+  int per_state[GAME_STATE_COUNT] = {};  // frames ending in each state, a new one's included
   int partial = 0;
   int unchanged = 0;
   int whole = 0;
@@ -354,6 +355,7 @@ TEST_P(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
     const int shake_y = game.shake_y;
     ASSERT_TRUE(loop.frame(now, raw.queue));
     if (game.game_state != before) taken.insert({before, game.game_state});
+    ++per_state[static_cast<int>(game.game_state)];
 
     const std::vector<SDL_Rect>& changed = loop.shown();
     const SDL_Surface* kept = screen.surface();
@@ -381,6 +383,9 @@ TEST_P(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
     if (game.game_state == GameState::MENU && one_in(40)) {
       save_highscore(dir.path, "x", static_cast<std::int64_t>(dice() % 1000));
     }
+  }
+  for (int state = 0; state < GAME_STATE_COUNT; ++state) {
+    EXPECT_GT(per_state[state], 0) << "never in " << static_cast<GameState>(state);
   }
   for (const auto& transition : TRANSITIONS) {
     EXPECT_TRUE(taken.contains(transition))
