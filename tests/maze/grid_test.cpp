@@ -45,7 +45,7 @@ TEST(Template, EveryDotAndItemIsReachableAndOnlyThePocketsAreNot) {
   ASSERT_EQ(game.MAP, MAP_TEMPLATE);
   const CellMarks reachable = reachable_from(game.MAP, game.gluttle.get_grid_pos());
   int reached = 0;
-  int of_code[TILE_POISON + 1] = {};
+  int of_code[TILE_CODE_COUNT] = {};
   for (int r = 0; r < GRID_ROWS; ++r) {
     for (int c = 0; c < GRID_COLUMNS; ++c) {
       const TileCode code = MAP_TEMPLATE[r][c];
@@ -59,8 +59,8 @@ TEST(Template, EveryDotAndItemIsReachableAndOnlyThePocketsAreNot) {
     }
   }
   EXPECT_EQ(reached, 176);
-  for (TileCode code : {TILE_DOT, TILE_PUZZLE, TILE_REWARD, TILE_POISON}) {
-    EXPECT_GT(of_code[code], 0) << "no tile " << int(code);
+  for (int code = 0; code < TILE_CODE_COUNT; ++code) {
+    EXPECT_GT(of_code[code], 0) << "no tile " << code;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support.hpp"
 
 namespace {
@@ -49,13 +51,19 @@ TEST(Pickup, DotIsTakenWhenTheAvatarsTopLeftCornerEntersItsCell) {
 
 // An item is emptied and handed over to its encounter; it scores nothing itself.
 TEST(Pickup, AnItemIsEmptiedAndHandedOverToItsEncounter) {
-  const struct {
+  struct Case {
     TileCode item;
     GameState state;
     Tone tone;
-  } cases[] = {{TILE_PUZZLE, GameState::WORD_PUZZLE, Tone::PUZZLE},
-               {TILE_REWARD, GameState::REWARD_CHOICE, Tone::REWARD},
-               {TILE_POISON, GameState::PLAYING, Tone::POISON}};
+  };
+  const Case cases[] = {{TILE_PUZZLE, GameState::WORD_PUZZLE, Tone::PUZZLE},
+                        {TILE_REWARD, GameState::REWARD_CHOICE, Tone::REWARD},
+                        {TILE_POISON, GameState::PLAYING, Tone::POISON}};
+  for (int code = 0; code < TILE_CODE_COUNT; ++code) {
+    const auto item = static_cast<TileCode>(code);
+    EXPECT_EQ(std::ranges::count(cases, item, &Case::item), is_item(item) ? 1 : 0)
+        << "a case for each item, and only for items: " << code;
+  }
   for (const auto& c : cases) {
     Game game = playing();
     game.MAP[16][8] = c.item;
@@ -108,6 +116,16 @@ TEST(Respawn, RollBoundaries) {
                                                {0.85, TILE_REWARD}, {0.9499, TILE_REWARD},
                                                {0.95, TILE_POISON}, {0.999999, TILE_POISON}};
   for (auto [roll, item] : cases) EXPECT_EQ(item_for_roll(roll), item) << roll;
+  // Every item has a share of the rolls, in the order of the codes, and the shares fill [0, 1).
+  double from = 0.0;
+  for (int code = 0; code < TILE_CODE_COUNT; ++code) {
+    const auto item = static_cast<TileCode>(code);
+    if (!is_item(item)) continue;
+    EXPECT_GT(roll_below(item), from) << "no share for item " << code;
+    EXPECT_EQ(item_for_roll(from), item) << code;
+    from = roll_below(item);
+  }
+  EXPECT_EQ(from, 1.0);
 }
 
 // An item comes in the first PLAYING frame more than 5000 ms after the last one, and only then.
