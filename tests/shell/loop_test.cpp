@@ -185,6 +185,17 @@ TEST(Loop, RepaintsAndShowsWhatTheWindowLost) {
   EXPECT_TRUE(holds_the_frame(screen.kept(), game))
       << "a surface after a size change painted whole";
 
+  // A size change then an exposure in one batch: the later event does not make the new surface
+  // trusted again.
+  ASSERT_TRUE(loop.frame(now += 16, {}));
+  scribble(screen.kept());
+  screen.presented.clear();
+  ASSERT_TRUE(loop.frame(now += 16, {size_changed(game.WIDTH, game.HEIGHT),
+                                     window_event(SDL_WINDOWEVENT_EXPOSED)}));
+  EXPECT_TRUE(is_whole(screen.presented, game));
+  EXPECT_TRUE(holds_the_frame(screen.kept(), game))
+      << "a surface after a size change and an exposure painted whole";
+
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   EXPECT_FALSE(loop.frame(now += 16, {quit})) << "closing the window ends the loop";
