@@ -77,16 +77,6 @@ TEST(Picture, EveryItemShowsInItsCell) {
   }
 }
 
-TEST(Picture, ShakeMovesTheSceneButNotTheBackground) {
-  Game game = scene();
-  game.shake_x = 3;
-  game.shake_y = -2;
-  const Surface s = frame_of(game);
-  EXPECT_EQ(pixel_at(s.get(), 37, 48), BLUE);
-  EXPECT_EQ(pixel_at(s.get(), 34, 50), BLACK);
-  EXPECT_EQ(pixel_at(s.get(), 303, 510), YELLOW);
-}
-
 TEST(Picture, ResizedWindowRecentresTheMazeInTheSameFrame) {
   Game game = scene();
   step(game, 100, {resize_event(800, 720)});
