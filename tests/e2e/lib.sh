@@ -242,8 +242,12 @@ hurry_to_lose() {
         pressed=1
       fi
       tries=$((tries + 1))
+      sleep 0.1
+    else
+      # Waiting for the chasers: a look every 0.3 s leaves the cores to the games, four at once in
+      # e2e.ending.
+      sleep 0.3
     fi
-    sleep 0.1
   done
   fail "the game was not lost within 240 s"
 }
