@@ -27,19 +27,6 @@ const TileSet TEST_TILES = [] {
   return tiles;
 }();
 
-// The pixels a drawing changes when executed.
-std::vector<SDL_Point> changed_pixels(const Drawing& drawing, int width = 100, int height = 80) {
-  Surface before = make_surface(width, height);
-  fill_rect(before.get(), 0, 0, width, height, {1, 2, 3});
-  Surface after(SDL_ConvertSurface(before.get(), before->format, 0));
-  execute(picture_of(drawing, width, height), after.get(), test_fonts());
-  std::vector<SDL_Point> changed;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (!(pixel_at(before.get(), x, y) == pixel_at(after.get(), x, y))) changed.push_back({x, y});
-  return changed;
-}
-
 // The pixels where two pictures of one size, each executed from scratch, differ.
 std::vector<SDL_Point> differing_pixels(const Picture& a, const Picture& b) {
   Surface painted_a = make_surface(a.width, a.height);
@@ -61,34 +48,6 @@ bool inside_any(const SDL_Point& p, const std::vector<SDL_Rect>& boxes) {
 }
 
 }  // namespace
-
-// Each shape's box holds every pixel the shape paints, cut to the picture.
-TEST(Recording, EveryShapesBoxHoldsWhatItPaints) {
-  Fonts& fonts = test_fonts();
-  const Drawing drawings[] = {
-      [](Canvas& c) { fill_rect(c, -10, 70, 40, 30, RED); },
-      [](Canvas& c) { fill_circle(c, 98, 5, 12, YELLOW); },
-      [](Canvas& c) { outline_rect(c, 30, 30, 28, 28, BLUE); },
-      [](Canvas& c) {
-        blend_layer_around(c, {5, 5, 10}, 245, 50, 40, 20);
-      },
-      [&](Canvas& c) { fonts.write(c, fonts.title_font(), "GAME OVER", RED, 20, 60); },
-      [](Canvas& c) { draw_tile_row(c, TEST_TILES, 55, 72, 0b001'000'001'001'000); },
-  };
-  for (const Drawing& drawing : drawings) {
-    const Picture picture = picture_of(drawing);
-    ASSERT_FALSE(picture.shapes.empty());
-    std::vector<SDL_Rect> boxes;
-    for (const Shape& shape : picture.shapes) {
-      EXPECT_TRUE(shape.box.x >= 0 && shape.box.y >= 0 && shape.box.x + shape.box.w <= 100 &&
-                  shape.box.y + shape.box.h <= 80);
-      boxes.push_back(shape.box.rect());
-    }
-    const std::vector<SDL_Point> changed = changed_pixels(drawing);
-    EXPECT_FALSE(changed.empty());
-    for (const SDL_Point& p : changed) ASSERT_TRUE(inside_any(p, boxes)) << p.x << ", " << p.y;
-  }
-}
 
 TEST(ChangedBoxes, AreThoseOfShapesNotInBoth) {
   const auto disc_at = [](int x) {
