@@ -88,7 +88,7 @@ xprop -id "$WID" -notype 32c _NET_WM_ICON | grep -q '^_NET_WM_ICON = 128, 128,' 
 
 scores="$home/.local/share/gluttle/highscores.json"
 lose_game Lin "$scores"
-[ "$(cat "$scores")" = '[{"name": "LIN", "score": 0}]' ] || fail "the table holds: $(cat "$scores")"
+[ "$(cat "$scores")" = "[{\"name\": \"LIN\", \"score\": $LOSE_SCORE}]" ] || fail "the table holds: $(cat "$scores")"
 [ ! -e "$E2E_TMP/run/highscores.json" ] || fail "a table in the folder the launcher started from"
 close_game
 [ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"
