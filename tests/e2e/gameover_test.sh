@@ -38,12 +38,7 @@ xdotool key r
 wait_for_pixel 34 50 "$BLACK" "back in the menu"
 
 "$CLOSE_WINDOW" "$WID"
-for _ in $(seq 30); do
-  xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-! xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 ||
-  fail "the window stayed on the screen while the result waited for the lock"
+window_gone "the window stayed on the screen while the result waited for the lock"
 [ ! -e "$SCORES" ] || fail "the result was entered before the window closed, so the test shows nothing"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended without entering its result"
 release_lock

@@ -252,6 +252,15 @@ hurry_to_lose() {
   fail "the game was not lost within 240 s"
 }
 
+# window_gone WHAT: waits up to 3 s for the game's window to leave the screen, failing with WHAT.
+window_gone() {
+  for _ in $(seq 30); do
+    xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "$1"
+}
+
 # holds_folder PID DIR: whether the game PID holds the folder DIR open, as its writer does while a
 # result waits for the table's lock.
 holds_folder() {

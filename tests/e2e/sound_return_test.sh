@@ -215,7 +215,7 @@ close_while_hung() {
   wait "$GAME_PID" || GAME_STATUS=$?
   GAME_PID=""
   [ "$GAME_STATUS" -eq 0 ] || fail "$CASE: exit status $GAME_STATUS after the close"
-  xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 && fail "$CASE: the window is still there"
+  window_gone "$CASE: the window is still there"
   echo "$CASE: ended $(((end - start) / 1000000)) ms after the close"
 }
 
@@ -250,12 +250,7 @@ if [ "$STOP" = hang ]; then
     hurry_to_lose waiting_for_lock
     for pid in "${SERVER_PIDS[@]}"; do kill -STOP "$pid"; done
     "$CLOSE_WINDOW" "$WID"
-    for _ in $(seq 30); do
-      xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 || break
-      sleep 0.1
-    done
-    ! xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 ||
-      fail "$CASE: the window stayed while the result waited for the lock"
+    window_gone "$CASE: the window stayed while the result waited for the lock"
     kill -0 "$GAME_PID" 2>/dev/null || fail "$CASE: the game ended without entering its result"
     pkill -P "$LOCK_PID" sleep || true
     game_ended "$CASE: the game did not end once the lock was free"
