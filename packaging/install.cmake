@@ -114,13 +114,14 @@ set(CPACK_CUSTOM_INSTALL_VARIABLES GLUTTLE_LAUNCHER_DIR=games)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The game looks up "Courier" bold through fontconfig; either package gives it one.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-urw-base35 | fonts-liberation")
-# Names in scripts Courier lacks are drawn with whatever face fontconfig finds for them: DejaVu
-# covers Hebrew and Arabic, Noto most of the rest.
+# Names in scripts Courier lacks are drawn with whatever face fontconfig finds for them, and a
+# character no face has as a box: DejaVu covers Hebrew and Arabic, Noto's core set the scripts of
+# India and South-East Asia and most of the rest, its CJK set Chinese, Japanese and Korean.
 # On Wayland SDL draws the window's title bar through libdecor, which needs one of its plugins;
 # without one, a compositor that draws no decorations itself (weston) offers no way to close the
 # window. libdecor only recommends its plugin, and apt does not follow the recommendations of a
 # library that is already installed.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-  "fonts-dejavu-core, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-core, fonts-noto-cjk")
+  "fonts-dejavu-core, fonts-noto-core, libdecor-0-plugin-1-cairo | libdecor-0-plugin-1")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "fonts-noto-cjk")
 include(CPack)

@@ -213,10 +213,7 @@ inline std::ostream& operator<<(std::ostream& out, const GridCell& c) {
 }
 
 inline std::ostream& operator<<(std::ostream& out, GameState state) {
-  constexpr const char* NAMES[] = {"MENU",          "NAME_INPUT", "PLAYING", "WORD_PUZZLE",
-                                   "REWARD_CHOICE", "GAMEOVER",   "VICTORY"};
-  static_assert(std::size(NAMES) == GAME_STATE_COUNT, "a name for every state");
-  return out << NAMES[static_cast<int>(state)];
+  return out << GAME_STATE_NAMES[static_cast<int>(state)];
 }
 
 inline std::ostream& operator<<(std::ostream& out, GhostType type) {

@@ -91,9 +91,11 @@ std::vector<SDL_Rect> join_boxes(const std::vector<SDL_Rect>& boxes, int width, 
     if (SDL_IntersectRect(&all, &bounds, &all) == SDL_TRUE) parts.push_back(all);
     return parts;
   }
-  // Each part with the pixels of the boxes it holds: a part may grow by joins, but never to more
-  // than JOIN_SLACK pixels beyond its boxes, however many it takes in (the thin bands round a
-  // moving disc would otherwise join up into the square round the disc).
+  // Each part with at most the pixels its boxes cover: a part may grow by joins, but never to
+  // more than JOIN_SLACK pixels beyond its boxes, however many it takes in (the thin bands round
+  // a moving disc would otherwise join up into the square round the disc). Boxes may overlap:
+  // the two parts' boxes lie inside their rectangles, so they share at most the rectangles'
+  // overlap, and what the joined boxes cover is never counted above what they cover.
   struct Part {
     SDL_Rect rect;
     long inside;
@@ -108,9 +110,12 @@ std::vector<SDL_Rect> join_boxes(const std::vector<SDL_Rect>& boxes, int width, 
       joined = false;
       for (auto it = joined_parts.begin(); it != joined_parts.end(); ++it) {
         const SDL_Rect both = round_both(it->rect, part.rect);
-        const long inside = it->inside + part.inside;
+        SDL_Rect shared;
+        const long overlap =
+            SDL_IntersectRect(&it->rect, &part.rect, &shared) == SDL_TRUE ? area(shared) : 0;
+        const long inside = std::max({it->inside, part.inside, it->inside + part.inside - overlap});
         if (area(both) <= inside + JOIN_SLACK) {
-          part = {both, std::min(inside, area(both))};
+          part = {both, inside};
           joined_parts.erase(it);
           joined = true;
           break;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <numeric>
 
 #include "draw/draw.hpp"
 #include "text/bidi.hpp"
@@ -45,6 +46,9 @@ TTF_Font* Fonts::fallback_for(TTF_Font* face, char32_t code_point) {
 
 namespace {
 
+constexpr char32_t REPLACEMENT_CHARACTER = U'\uFFFD';
+constexpr std::string_view REPLACEMENT_BYTES = "\uFFFD";
+
 // SDL_ttf keeps the direction and the script on the face, shared by every text drawn in it:
 // they hold for one run and are set back to SDL_ttf's own defaults (left to right, no script)
 // when it is measured or rendered.
@@ -73,10 +77,27 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
     std::vector<Run> pieces;
     each_code_point(text.substr(shown.start, shown.length), [&](std::int32_t c,
                                                                 std::string_view bytes) {
+      // Bytes that are no character stay with the game's face, as SDL_ttf has always drawn them.
       TTF_Font* drawn_by = face;
-      // Bytes that are no character, and characters no face has, stay with the game's face.
-      if (c >= 0 && TTF_GlyphIsProvided32(face, static_cast<Uint32>(c)) == 0) {
-        if (TTF_Font* other = fallback_for(face, static_cast<char32_t>(c))) drawn_by = other;
+      if (c >= 0) {
+        auto code_point = static_cast<char32_t>(c);
+        if (is_bidi_control(code_point)) return true;
+        // A control character has no glyph, and a NUL would end the text SDL_ttf is handed.
+        if (is_control(code_point)) {
+          code_point = REPLACEMENT_CHARACTER;
+          bytes = REPLACEMENT_BYTES;
+        }
+        Run* before = pieces.empty() ? nullptr : &pieces.back();
+        if (is_mark(code_point) && before != nullptr &&
+            (before->face == nullptr ||
+             TTF_GlyphIsProvided32(before->face, static_cast<Uint32>(code_point)) != 0)) {
+          // A mark is shaped with the letter it sits on, or goes into that letter's box.
+          drawn_by = before->face;
+        } else if (TTF_GlyphIsProvided32(face, static_cast<Uint32>(code_point)) == 0) {
+          drawn_by = fallback_for(face, code_point);
+          // What no face has is drawn as a box, but for what is meant to be unseen.
+          if (drawn_by == nullptr && is_default_ignorable(code_point)) drawn_by = face;
+        }
       }
       if (pieces.empty() || pieces.back().face != drawn_by) {
         // Left-to-right text in the game's own face (Latin, Greek, Cyrillic, digits) is shaped
@@ -102,8 +123,12 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
       }
     }
   }
-  if (cut.size() == 1 && cut.front().face == face && !cut.front().right_to_left) return {};
+  if (plain(face, cut)) return cut;
   for (Run& run : cut) {
+    if (run.face == nullptr) {
+      measure_boxes(face, run);
+      continue;
+    }
     const Shaping shaping(run.face, run.right_to_left, run.script);
     int h = 0;
     if (TTF_SizeUTF8(run.face, run.text.c_str(), &run.width, &h) != 0) run.width = 0;
@@ -118,15 +143,39 @@ std::vector<Fonts::Run> Fonts::runs(TTF_Font* face, std::string_view text) {
   return cut;
 }
 
-Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color) {
+bool Fonts::plain(const TTF_Font* face, const std::vector<Run>& cut) {
+  return cut.size() == 1 && cut.front().face == face && !cut.front().right_to_left;
+}
+
+void Fonts::measure_boxes(TTF_Font* face, Run& run) {
+  int boxes = 0;
+  each_code_point(run.text, [&](std::int32_t c, std::string_view) {
+    boxes += c < 0 || !is_mark(static_cast<char32_t>(c)) ? 1 : 0;
+    return true;
+  });
+  int advance = 0;
+  int top = 0;
+  if (TTF_GlyphMetrics32(face, '0', nullptr, nullptr, nullptr, &top, &advance) != 0) {
+    advance = TTF_FontHeight(face) / 2;
+    top = TTF_FontAscent(face);
+  }
+  run.box_advance = std::max(advance, 1);
+  run.width = std::max(boxes, 1) * run.box_advance;
+  run.top = top;
+}
+
+Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color, int& rise) {
   // SDL_ttf puts the baseline at the face's ascent below the top, lower when a glyph reaches
-  // higher; the runs share the baseline the whole text would have in one face.
+  // higher. The line keeps the baseline its own face's glyphs give it, so that it stands level
+  // with the lines beside it, and a taller glyph of a fallback face reaches above its top edge
+  // by `rise` pixels instead of pushing it down.
   int baseline = TTF_FontAscent(face);
   int total_width = 0;
   for (const Run& run : runs) {
-    baseline = std::max(baseline, run.top);
+    if (run.face == face) baseline = std::max(baseline, run.top);
     total_width += run.width;
   }
+  rise = 0;
   if (total_width <= 0) return nullptr;
 
   struct Placed {
@@ -134,10 +183,22 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
     int x, y;
   };
   std::vector<Placed> placed;
-  int height = baseline - TTF_FontAscent(face) + TTF_FontHeight(face);
+  std::vector<SDL_Rect> boxes;
+  int bottom = baseline - TTF_FontAscent(face) + TTF_FontHeight(face);
   int x = 0;
   const SDL_Color fg{color.r, color.g, color.b, 255};
   for (const Run& run : runs) {
+    if (run.face == nullptr) {
+      // One outline a digit wide and a digit high for each character, a pixel clear of its
+      // neighbours on either side.
+      const int count = std::max(1, run.width / std::max(1, run.box_advance));
+      for (int i = 0; i < count; ++i) {
+        boxes.push_back({x + i * run.box_advance + 1, baseline - run.top,
+                         std::max(1, run.box_advance - 2), run.top});
+      }
+      x += run.width;
+      continue;
+    }
     Surface pixels;
     {
       const Shaping shaping(run.face, run.right_to_left, run.script);
@@ -148,11 +209,15 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
     if (pixels) {
       const int run_baseline = std::max(TTF_FontAscent(run.face), run.top);
       const int y = baseline - run_baseline;
-      height = std::max(height, y + pixels->h);
+      rise = std::max(rise, -y);
+      bottom = std::max(bottom, y + pixels->h);
       placed.push_back({std::move(pixels), x, y});
     }
     x += run.width;
   }
+  for (Placed& p : placed) p.y += rise;
+  for (SDL_Rect& box : boxes) box.y += rise;
+  const int height = rise + bottom;
 
   Surface whole = make_surface(total_width, height);
   if (!whole) return nullptr;
@@ -173,10 +238,18 @@ Surface Fonts::compose(TTF_Font* face, const std::vector<Run>& runs, Color color
       }
     }
   }
+  const Uint32 solid = SDL_MapRGBA(whole->format, color.r, color.g, color.b, 255);
+  for (const SDL_Rect& box : boxes) {
+    const SDL_Rect sides[] = {{box.x, box.y, box.w, 1},
+                              {box.x, box.y + box.h - 1, box.w, 1},
+                              {box.x, box.y, 1, box.h},
+                              {box.x + box.w - 1, box.y, 1, box.h}};
+    for (const SDL_Rect& side : sides) SDL_FillRect(whole.get(), &side, solid);
+  }
   return whole;
 }
 
-const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color color) {
+const Fonts::Rendered* Fonts::rendered(TTF_Font* face, std::string_view text, Color color) {
   if (text.empty() || face == nullptr) return nullptr;
   ++uses_;
   const auto kept = std::find_if(recent_.begin(), recent_.end(), [&](const Rendered& r) {
@@ -184,14 +257,15 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
   });
   if (kept != recent_.end()) {
     kept->last_use = uses_;
-    return kept->pixels.get();
+    return &*kept;
   }
   const std::string owned(text);
   const std::vector<Run> cut = runs(face, text);
-  Surface pixels = cut.empty()
-                       ? Surface(TTF_RenderUTF8_Blended(face, owned.c_str(),
+  int rise = 0;
+  Surface pixels = plain(face, cut)
+                       ? Surface(TTF_RenderUTF8_Blended(face, cut.front().text.c_str(),
                                                         SDL_Color{color.r, color.g, color.b, 255}))
-                       : compose(face, cut, color);
+                       : compose(face, cut, color, rise);
   if (!pixels) return nullptr;
   if (recent_.size() >= KEPT) {
     const auto oldest = std::min_element(
@@ -199,27 +273,61 @@ const SDL_Surface* Fonts::rendered(TTF_Font* face, std::string_view text, Color 
         [](const Rendered& a, const Rendered& b) { return a.last_use < b.last_use; });
     recent_.erase(oldest);
   }
-  recent_.push_back({face, color, owned, std::move(pixels), uses_});
-  return recent_.back().pixels.get();
+  recent_.push_back({face, color, owned, std::move(pixels), rise, uses_});
+  return &recent_.back();
 }
 
 void Fonts::record(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
-                   const SDL_Surface* pixels, int x, int y) {
-  canvas.add(TextShape{value_of(face), std::string(text), color, {x, y, pixels->w, pixels->h}});
+                   const Rendered& drawn, int x, int y) {
+  canvas.add(TextShape{value_of(face),
+                       std::string(text),
+                       color,
+                       {x, y - drawn.rise, drawn.pixels->w, drawn.pixels->h}});
 }
 
 void Fonts::write(Canvas& canvas, TTF_Font* face, std::string_view text, Color color, int x,
                   int y) {
-  const SDL_Surface* pixels = rendered(face, text, color);
-  if (pixels == nullptr) return;
-  record(canvas, face, text, color, pixels, x, y);
+  const Rendered* drawn = rendered(face, text, color);
+  if (drawn == nullptr) return;
+  record(canvas, face, text, color, *drawn, x, y);
+}
+
+int Fonts::width(TTF_Font* face, std::string_view text) {
+  if (text.empty() || face == nullptr) return 0;
+  // The HUD measures its line every frame before writing it, and a name too long for it is
+  // measured cut at a few places: the same texts, frame after frame.
+  const auto drawn = std::find_if(recent_.begin(), recent_.end(), [&](const Rendered& r) {
+    return r.face == face && r.text == text;
+  });
+  if (drawn != recent_.end()) return drawn->pixels->w;
+  const auto known = std::find_if(measured_.begin(), measured_.end(), [&](const Measured& m) {
+    return m.face == face && m.text == text;
+  });
+  if (known != measured_.end()) return known->width;
+  const std::vector<Run> cut = runs(face, text);
+  int measured = 0;
+  if (plain(face, cut)) {
+    int h = 0;
+    if (TTF_SizeUTF8(face, cut.front().text.c_str(), &measured, &h) != 0) measured = 0;
+  } else {
+    measured = std::accumulate(cut.begin(), cut.end(), 0,
+                               [](int total, const Run& run) { return total + run.width; });
+  }
+  Measured m{face, std::string(text), measured};
+  if (measured_.size() < KEPT) {
+    measured_.push_back(std::move(m));
+  } else {
+    measured_[next_measured_] = std::move(m);
+  }
+  next_measured_ = (next_measured_ + 1) % KEPT;
+  return measured;
 }
 
 void Fonts::write_centred(Canvas& canvas, TTF_Font* face, std::string_view text, Color color,
                           int centre_x, int y) {
-  const SDL_Surface* pixels = rendered(face, text, color);
-  if (pixels == nullptr) return;
-  record(canvas, face, text, color, pixels, centre_x - floor_div(pixels->w, 2), y);
+  const Rendered* drawn = rendered(face, text, color);
+  if (drawn == nullptr) return;
+  record(canvas, face, text, color, *drawn, centre_x - floor_div(drawn->pixels->w, 2), y);
 }
 
 const TextFace& Fonts::value_of(TTF_Font* face) {
@@ -244,10 +352,11 @@ TTF_Font* Fonts::holding(const TextFace& face) const {
 void Fonts::paint_text(SDL_Surface* surface, const TextShape& text) {
   TTF_Font* face = holding(text.face);
   if (face == nullptr) return;  // recorded with fonts that hold other faces
-  const SDL_Surface* pixels = rendered(face, text.text, text.color);
-  if (pixels == nullptr) return;
+  const Rendered* drawn = rendered(face, text.text, text.color);
+  if (drawn == nullptr) return;
+  SDL_Surface* pixels = drawn->pixels.get();
   // No more than the size recorded, which is the shape's box, whatever these fonts render.
   SDL_Rect from{0, 0, text.rect.w, text.rect.h};
   SDL_Rect where{text.rect.x, text.rect.y, 0, 0};
-  SDL_BlitSurface(const_cast<SDL_Surface*>(pixels), &from, surface, &where);
+  SDL_BlitSurface(pixels, &from, surface, &where);
 }

@@ -18,29 +18,29 @@
 #include "maze/grid.hpp"
 #include "sound/tone.hpp"
 
-enum class GameState { MENU, NAME_INPUT, PLAYING, WORD_PUZZLE, REWARD_CHOICE, GAMEOVER, VICTORY };
+// The states, listed once: the enum, their count and their names all come from this list, so a
+// state added to it is counted and named with nothing else to change, and every switch that must
+// decide for it fails the build (-Werror=switch) until it does.
+#define GLUTTLE_GAME_STATES(STATE) \
+  STATE(MENU)                      \
+  STATE(NAME_INPUT)                \
+  STATE(PLAYING)                   \
+  STATE(WORD_PUZZLE)               \
+  STATE(REWARD_CHOICE)             \
+  STATE(GAMEOVER)                  \
+  STATE(VICTORY)
 
-// How many states there are, for whatever is counted or sized by state. The switch names every
-// state and has no default, so a state added to the enum fails the build here (-Wswitch) until it
-// is named, and naming it counts it.
-constexpr int count_game_states() {
-  int count = 0;
-  for (;; ++count) {
-    switch (static_cast<GameState>(count)) {
-      case GameState::MENU:
-      case GameState::NAME_INPUT:
-      case GameState::PLAYING:
-      case GameState::WORD_PUZZLE:
-      case GameState::REWARD_CHOICE:
-      case GameState::GAMEOVER:
-      case GameState::VICTORY: continue;
-    }
-    return count;
-  }
-}
-constexpr int GAME_STATE_COUNT = count_game_states();
-static_assert(GAME_STATE_COUNT == static_cast<int>(GameState::VICTORY) + 1,
-              "the states run from 0 to the last one named, with no gaps");
+#define GLUTTLE_STATE_ENUMERATOR(state) state,
+enum class GameState { GLUTTLE_GAME_STATES(GLUTTLE_STATE_ENUMERATOR) };
+#undef GLUTTLE_STATE_ENUMERATOR
+
+// Each state's name, in the enum's order, for messages.
+#define GLUTTLE_STATE_NAME(state) #state,
+constexpr std::string_view GAME_STATE_NAMES[] = {GLUTTLE_GAME_STATES(GLUTTLE_STATE_NAME)};
+#undef GLUTTLE_STATE_NAME
+
+// How many states there are, for whatever is counted or sized by state.
+constexpr int GAME_STATE_COUNT = static_cast<int>(std::size(GAME_STATE_NAMES));
 
 // What a state is to the rules, the frame and the checks that ask about it. Every such question
 // goes through state_kind, so a new state is decided here once, where the compiler asks for it,

@@ -11,15 +11,26 @@ constexpr int DOT_RADIUS = 3;
 constexpr int PUZZLE_RADIUS = 5;  // poison items too
 constexpr int REWARD_RADIUS = 7;
 
-// What each tile code looks like in its square. Puzzle and poison items look the same on
-// purpose: the player cannot tell them apart.
+// What each tile code looks like in its square; a new code is decided here, where the compiler
+// asks for it. Puzzle and poison items look the same on purpose: the player cannot tell them
+// apart.
+constexpr TileLook look_of(TileCode code) {
+  switch (code) {
+    case TILE_WALL: return {TileLook::Kind::OUTLINE, BLUE, 0};
+    case TILE_DOT: return {TileLook::Kind::DISC, WHITE, DOT_RADIUS};
+    case TILE_PUZZLE:
+    case TILE_POISON: return {TileLook::Kind::DISC, RED, PUZZLE_RADIUS};
+    case TILE_REWARD: return {TileLook::Kind::DISC, GREEN, REWARD_RADIUS};
+    case TILE_EMPTY: return {};
+  }
+  return {};
+}
+
 constexpr TileSet MAZE_TILES = [] {
   TileSet tiles{.size = TILE_SIZE, .columns = GRID_COLUMNS};
-  tiles.looks[TILE_WALL] = {TileLook::Kind::OUTLINE, BLUE, 0};
-  tiles.looks[TILE_DOT] = {TileLook::Kind::DISC, WHITE, DOT_RADIUS};
-  tiles.looks[TILE_PUZZLE] = {TileLook::Kind::DISC, RED, PUZZLE_RADIUS};
-  tiles.looks[TILE_POISON] = {TileLook::Kind::DISC, RED, PUZZLE_RADIUS};
-  tiles.looks[TILE_REWARD] = {TileLook::Kind::DISC, GREEN, REWARD_RADIUS};
+  for (int code = 0; code < TILE_CODE_COUNT; ++code) {
+    tiles.looks[code] = look_of(static_cast<TileCode>(code));
+  }
   return tiles;
 }();
 
@@ -71,8 +82,9 @@ int offset_x_for_width(int window_width) {
 }
 
 void draw_grid(const Grid& grid, Canvas& canvas, int left, int top) {
-  static_assert(GRID_COLUMNS * TileSet::TILE_BITS <= 64 && TILE_POISON < 8,
-                "a row's codes fit one key");
+  static_assert(
+      GRID_COLUMNS * TileSet::TILE_BITS <= 64 && TILE_CODE_COUNT <= 1 << TileSet::TILE_BITS,
+      "a row's codes fit one key");
   for (int row = 0; row < GRID_ROWS; ++row) {
     const std::uint64_t codes = std::accumulate(
         grid[row].begin(), grid[row].end(), std::uint64_t{0},

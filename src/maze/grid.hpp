@@ -14,6 +14,39 @@ enum TileCode : std::uint8_t {
   TILE_POISON = 5,
 };
 
+// How many tile codes there are, for whatever is sized or counted by code. The switch names
+// every code and has no default, so a code added to the enum fails the build here (-Wswitch)
+// until it is named, and naming it counts it.
+constexpr int count_tile_codes() {
+  int count = 0;
+  for (;; ++count) {
+    switch (static_cast<TileCode>(count)) {
+      case TILE_DOT:
+      case TILE_WALL:
+      case TILE_EMPTY:
+      case TILE_PUZZLE:
+      case TILE_REWARD:
+      case TILE_POISON: continue;
+    }
+    return count;
+  }
+}
+constexpr int TILE_CODE_COUNT = count_tile_codes();
+
+// Whether the code is an item, which the placement lays on the floor and the avatar takes for
+// its effect; a new code is decided here, where the compiler asks for it.
+constexpr bool is_item(TileCode code) {
+  switch (code) {
+    case TILE_PUZZLE:
+    case TILE_REWARD:
+    case TILE_POISON: return true;
+    case TILE_DOT:
+    case TILE_WALL:
+    case TILE_EMPTY: return false;
+  }
+  return false;
+}
+
 constexpr int GRID_COLUMNS = 19;
 constexpr int GRID_ROWS = 20;
 constexpr int TILE_SIZE = 28;

@@ -21,7 +21,7 @@ void handle_name_key(Game& game, const KeyPress& press) {
     }
   } else if (press.key == SDLK_BACKSPACE) {
     pop_code_point(game.player_name);
-  } else if (is_letters_and_digits(press.text)) {
+  } else if (extends_name(game.player_name, press.text)) {
     // One press can type several code points (an input method's commit); the name takes it only
     // when all of it fits, so it never grows past its limit.
     const int length = code_point_count(game.player_name) + code_point_count(press.text);

@@ -10,8 +10,8 @@ constexpr int NAME_MAX_CODE_POINTS = 10;
 // Return opens the name entry; S and M turn the shake and the sound on or off.
 void handle_menu_key(Game& game, const KeyPress& press);
 
-// Letters and digits of any script are typed up to NAME_MAX_CODE_POINTS, Backspace takes one
-// back, and Return starts a game once there is a name.
+// Letters and digits of any script, and the marks that sit on them, are typed up to
+// NAME_MAX_CODE_POINTS, Backspace takes one back, and Return starts a game once there is a name.
 void handle_name_key(Game& game, const KeyPress& press);
 
 // R leads back to the menu with the name emptied.

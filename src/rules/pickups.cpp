@@ -34,9 +34,11 @@ std::vector<GridCell> respawn_candidates(const Grid& grid) {
 }
 
 TileCode item_for_roll(double roll) {
-  if (roll < PUZZLE_BELOW) return TILE_PUZZLE;
-  if (roll < REWARD_BELOW) return TILE_REWARD;
-  return TILE_POISON;
+  for (int code = 0; code < TILE_CODE_COUNT; ++code) {
+    const auto item = static_cast<TileCode>(code);
+    if (is_item(item) && roll < roll_below(item)) return item;
+  }
+  return TILE_EMPTY;  // not a roll in [0, 1)
 }
 
 void respawn_item(Game& game) {

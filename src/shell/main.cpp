@@ -58,6 +58,41 @@ struct WindowDestroy {
 };
 using Window = std::unique_ptr<SDL_Window, WindowDestroy>;
 
+Window create_window() {
+  return Window(SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                 START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE));
+}
+
+// The game's window, with a surface to paint on where the display gives one. The plain
+// shared-memory path knows only some of X's pixel formats (none of depth 30), and SDL chooses
+// its path once per start of its video: when the plain path gives the new window no surface,
+// the video is started again on SDL's default path, which converts to any format at a higher
+// cost, and the window is opened anew there.
+Window open_window(std::string& error) {
+  Window window = create_window();
+  const char* plain = SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+  if (window && plain != nullptr && std::strcmp(plain, "0") == 0 &&
+      SDL_GetWindowSurface(window.get()) == nullptr) {
+    const std::string why = SDL_GetError();
+    window.reset();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = std::string("cannot start SDL's video again: ") + SDL_GetError();
+      return nullptr;
+    }
+    window = create_window();
+    if (window) {
+      report(
+          "the window has no surface on plain shared memory (%s); it is shown through SDL's "
+          "default path",
+          why.empty() ? "SDL gives no reason" : why.c_str());
+    }
+  }
+  if (!window) error = std::string("cannot open the window: ") + SDL_GetError();
+  return window;
+}
+
 // With no display SDL quietly falls back to a driver that shows nothing; a game nobody can see
 // is no game, unless someone asked for that driver on purpose.
 bool no_real_display() {
@@ -110,9 +145,9 @@ int main() {
   // closing the window takes it off the screen at once, and a result still being entered is
   // finished after that.
   TableWriter table_writer(".");
-  Window window(SDL_CreateWindow(CAPTION, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                 START_WIDTH, START_HEIGHT, SDL_WINDOW_RESIZABLE));
-  if (!window) return fail(std::string("cannot open the window: ") + SDL_GetError());
+  std::string window_error;
+  Window window = open_window(window_error);
+  if (!window) return fail(window_error);
   finish_results_when_the_display_goes(window.get(), table_writer);
   if (const Surface icon = make_icon(128)) SDL_SetWindowIcon(window.get(), icon.get());
 

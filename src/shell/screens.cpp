@@ -4,6 +4,7 @@
 
 #include "draw/draw.hpp"
 #include "draw/lines.hpp"
+#include "text/bidi.hpp"
 
 namespace {
 
@@ -31,10 +32,10 @@ void draw_menu(const Game& game, Canvas& canvas, Fonts& fonts,
     // A file the game did not write may hold any number of entries; those below the window's
     // bottom edge would draw nothing.
     if (floor_div(canvas.height(), 2) + top >= canvas.height()) break;
-    lines.push_back(
-        {Face::BODY,
-         std::to_string(place++) + ". " + entry.name + " - " + std::to_string(entry.score), WHITE,
-         top});
+    lines.push_back({Face::BODY,
+                     std::to_string(place++) + ". " + isolated(entry.name) + " - " +
+                         std::to_string(entry.score),
+                     WHITE, top});
     top += HIGH_SCORE_LINE_STEP;
   }
   write_centred_lines(canvas, fonts, lines);
@@ -44,7 +45,7 @@ void draw_name_input(const Game& game, Canvas& canvas, Fonts& fonts) {
   blend_layer(canvas, {0, 0, 0}, NAME_INPUT_LAYER_ALPHA);
   const TextLine lines[] = {
       {Face::TITLE, "ENTER PLAYER NAME", YELLOW, -60},
-      {Face::BODY, "Name: " + game.player_name + "_", WHITE, -10},
+      {Face::BODY, "Name: " + isolated(game.player_name) + "_", WHITE, -10},
       {Face::BODY, "Press [ENTER] to Begin", GREEN, 30},
   };
   write_centred_lines(canvas, fonts, lines);

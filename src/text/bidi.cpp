@@ -1,6 +1,7 @@
 #include "text/bidi.hpp"
 
 #include <unicode/ubidi.h>
+#include <unicode/uchar.h>
 #include <unicode/uscript.h>
 #include <unicode/utf16.h>
 
@@ -103,4 +104,32 @@ std::vector<TextRun> visual_runs(std::string_view line) {
     runs.insert(runs.end(), cut.begin(), cut.end());
   }
   return runs;
+}
+
+std::string isolated(std::string_view name) {
+  std::string out(FIRST_STRONG_ISOLATE);
+  int open = 0;
+  each_code_point(name, [&](std::int32_t c, std::string_view bytes) {
+    if (c < 0) {
+      out += "\uFFFD";
+      return true;
+    }
+    switch (u_charDirection(c)) {
+      case U_BLOCK_SEPARATOR:
+      case U_SEGMENT_SEPARATOR: out += "\uFFFD"; return true;
+      case U_LEFT_TO_RIGHT_ISOLATE:
+      case U_RIGHT_TO_LEFT_ISOLATE:
+      case U_FIRST_STRONG_ISOLATE: ++open; break;
+      case U_POP_DIRECTIONAL_ISOLATE:
+        if (open == 0) return true;
+        --open;
+        break;
+      default: break;
+    }
+    out.append(bytes);
+    return true;
+  });
+  for (; open > 0; --open) out += POP_DIRECTIONAL_ISOLATE;
+  out += POP_DIRECTIONAL_ISOLATE;
+  return out;
 }

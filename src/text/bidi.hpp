@@ -26,3 +26,17 @@ struct TextRun {
 // them in a left-to-right line; each run's own text stays in logical order. Bytes that are no
 // character stand in for U+FFFD. Empty text has no runs.
 std::vector<TextRun> visual_runs(std::string_view line);
+
+// A name as a line sets it among the game's own words: one unit for the bidirectional algorithm,
+// read in the direction of its first letter (a first-strong isolate), so that the place, the dash
+// and the score beside it stay where they stand for a Latin name, whatever it holds. A stored name
+// may hold anything: its own isolates are closed before it ends and a closing one it never opened
+// is left out, so nothing in it reaches past it (its embeddings and overrides end with the
+// isolate), and a character that would end or split the line's paragraph (a line or paragraph
+// separator, a tab) stands as U+FFFD, as do bytes that are no character.
+std::string isolated(std::string_view name);
+
+// The isolate's brackets, which the drawing of a line leaves out with every other bidirectional
+// control character.
+inline constexpr std::string_view FIRST_STRONG_ISOLATE = "\u2068";
+inline constexpr std::string_view POP_DIRECTIONAL_ISOLATE = "\u2069";

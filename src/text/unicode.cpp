@@ -1,11 +1,14 @@
 #include "text/unicode.hpp"
 
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utext.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -37,12 +40,38 @@ char32_t next_code_point(std::string_view text, std::size_t& at) {
   return c >= 0 ? static_cast<char32_t>(c) : REPLACEMENT_CHARACTER;
 }
 
-bool is_letters_and_digits(std::string_view text) {
-  return !text.empty() && all_in_categories(text, U_GC_L_MASK | U_GC_N_MASK);
-}
-
 bool is_letters(std::string_view text) {
   return !text.empty() && all_in_categories(text, U_GC_L_MASK);
+}
+
+bool is_control(char32_t code_point) {
+  return u_charType(static_cast<UChar32>(code_point)) == U_CONTROL_CHAR;
+}
+
+bool is_bidi_control(char32_t code_point) {
+  return u_hasBinaryProperty(static_cast<UChar32>(code_point), UCHAR_BIDI_CONTROL) != 0;
+}
+
+bool is_default_ignorable(char32_t code_point) {
+  return u_hasBinaryProperty(static_cast<UChar32>(code_point),
+                             UCHAR_DEFAULT_IGNORABLE_CODE_POINT) != 0;
+}
+
+bool is_mark(char32_t code_point) {
+  return (U_GET_GC_MASK(static_cast<UChar32>(code_point)) & U_GC_M_MASK) != 0;
+}
+
+bool extends_name(std::string_view name, std::string_view text) {
+  // The name holds only what this took, and it never starts with a mark, so a name that is not
+  // empty ends on something a mark may sit on.
+  bool has_base = !name.empty();
+  return !text.empty() && each_code_point(text, [&](std::int32_t c, std::string_view) {
+    if (c < 0) return false;
+    const std::uint32_t category = U_GET_GC_MASK(c);
+    if ((category & U_GC_M_MASK) != 0) return has_base;
+    has_base = true;
+    return (category & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+  });
 }
 
 int code_point_count(std::string_view text) {
@@ -64,6 +93,30 @@ std::string first_code_points(std::string_view text, int count) {
     return true;
   });
   return std::string(text.substr(0, end));
+}
+
+std::vector<std::size_t> character_ends(std::string_view text) {
+  std::vector<std::size_t> ends;
+  if (text.empty()) return ends;
+  UErrorCode error = U_ZERO_ERROR;
+  // Over UTF-8 the iterator's positions are byte offsets.
+  UText* over = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &error);
+  const std::unique_ptr<UText, UText* (*)(UText*)> closing(over, utext_close);
+  const std::unique_ptr<icu::BreakIterator> characters(
+      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), error));
+  if (U_FAILURE(error) != 0 || !characters) {
+    // Without ICU's rules, each code point is a character.
+    each_code_point(text, [&, at = std::size_t{0}](std::int32_t, std::string_view bytes) mutable {
+      at += bytes.size();
+      ends.push_back(at);
+      return true;
+    });
+    return ends;
+  }
+  characters->setText(over, error);
+  for (int32_t end = characters->next(); end != icu::BreakIterator::DONE; end = characters->next())
+    ends.push_back(static_cast<std::size_t>(end));
+  return ends;
 }
 
 void pop_code_point(std::string& text) {

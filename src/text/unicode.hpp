@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The code point that starts at byte `at`, or a negative value for bytes that are no character,
 // moving `at` past it; an ill-formed sequence is passed over up to its longest ill-formed start,
@@ -35,12 +36,22 @@ bool is_valid_utf8(std::string_view text);
 // no character.
 char32_t next_code_point(std::string_view text, std::size_t& at);
 
-// True when the text is non-empty, valid UTF-8, and every code point is a letter or a number
-// of any script.
-bool is_letters_and_digits(std::string_view text);
-
 // True when the text is non-empty, valid UTF-8, and every code point is a letter of any script.
 bool is_letters(std::string_view text);
+
+// The kinds of code point the drawing of a line treats apart: a control character (C0, DEL, C1)
+// has no glyph and would end a C string; a bidirectional control orders the line and is never
+// seen; a default-ignorable one (a joiner, a variation selector) is the shaper's to hide.
+bool is_control(char32_t code_point);
+bool is_bidi_control(char32_t code_point);
+bool is_default_ignorable(char32_t code_point);
+// A combining mark (Mn, Mc, Me), drawn on the letter before it.
+bool is_mark(char32_t code_point);
+
+// True when the typed text may follow the name as it stands: valid UTF-8 of letters, numbers of
+// any script and combining marks (Mn, Mc, Me), where a mark sits on a letter or number before it,
+// in the name or earlier in the text. Empty text is not.
+bool extends_name(std::string_view name, std::string_view text);
 
 // Code points in valid UTF-8 text; -1 when the text is not valid UTF-8.
 int code_point_count(std::string_view text);
@@ -48,6 +59,10 @@ int code_point_count(std::string_view text);
 // The text's first `count` code points (all of it when it is shorter); bytes that are no
 // character count as one code point, as the walk takes them.
 std::string first_code_points(std::string_view text, int count);
+
+// Where each character of the text ends, in bytes, as a reader counts characters (Unicode's
+// extended grapheme clusters: a letter with its marks is one); empty text has none.
+std::vector<std::size_t> character_ends(std::string_view text);
 
 // Removes the last code point; does nothing to an empty string.
 void pop_code_point(std::string& text);

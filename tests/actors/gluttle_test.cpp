@@ -42,25 +42,28 @@ TEST(Gluttle, SteeringKeysSetOnlyTheWish) {
   EXPECT_EQ(g.next_dir, STAND);
 }
 
-TEST(Gluttle, LeftTurnsAndMovesInTheSameFrameAndChangesCellAtOnce) {
-  Gluttle g = at_cell(9, 16);
-  steer(g, SDLK_LEFT);
-  g.update(MAP_TEMPLATE);
-  EXPECT_EQ(g.x, 250);
-  EXPECT_EQ(g.y, 448);
-  EXPECT_EQ(g.get_grid_pos(), (GridCell{8, 16}));
-}
-
-TEST(Gluttle, RightReachesTheNextCellOnTheFourteenthFrame) {
-  Gluttle g = at_cell(9, 16);
-  steer(g, SDLK_RIGHT);
-  for (int frame = 1; frame <= 13; ++frame) {
-    g.update(MAP_TEMPLATE);
-    EXPECT_EQ(g.get_grid_pos(), (GridCell{9, 16})) << "frame " << frame;
+// From standing, a turn is taken and a step made in the same frame; the cell, that of the
+// top-left corner, changes with the first step going left, and only on arrival, the 14th frame,
+// going right.
+TEST(Gluttle, TurnsAndMovesInTheSameFrameAndChangesCellWithItsTopLeftCorner) {
+  struct Case {
+    SDL_Keycode key;
+    int dx;
+    GridCell next;
+    int frame;  // the frame whose step enters the next cell
+  };
+  const Case cases[] = {{SDLK_LEFT, -1, {8, 16}, 1}, {SDLK_RIGHT, 1, {10, 16}, 14}};
+  for (const Case& c : cases) {
+    Gluttle g = at_cell(9, 16);
+    steer(g, c.key);
+    for (int frame = 1; frame <= 14; ++frame) {
+      g.update(MAP_TEMPLATE);
+      EXPECT_EQ(g.x, 252 + c.dx * GLUTTLE_SPEED * frame) << "frame " << frame;
+      EXPECT_EQ(g.y, 448) << "frame " << frame;
+      EXPECT_EQ(g.get_grid_pos(), (frame >= c.frame ? c.next : GridCell{9, 16}))
+          << "frame " << frame;
+    }
   }
-  g.update(MAP_TEMPLATE);
-  EXPECT_EQ(g.x, 280);
-  EXPECT_EQ(g.get_grid_pos(), (GridCell{10, 16}));
 }
 
 TEST(Gluttle, ReversalWaitsForTheNextCell) {

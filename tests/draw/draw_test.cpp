@@ -14,15 +14,17 @@ TEST(FloorDiv, RoundsTowardNegativeInfinity) {
 }
 
 // A filled circle covers exactly the pixels whose distance from the centre is at most the
-// radius, for each radius the game draws.
+// radius, for every radius up to past the blindness's clear disc (rows where r² - dy² is a
+// square, such as 5² - 3², included).
 TEST(FillCircle, CoversTheDiscAndNothingElse) {
-  for (int radius : {3, 5, 7, 12}) {
-    Surface s = make_surface(40, 40);
-    fill_rect(s.get(), 0, 0, 40, 40, BLACK);
-    fill_circle(s.get(), 20, 19, radius, YELLOW);
-    for (int y = 0; y < 40; ++y) {
-      for (int x = 0; x < 40; ++x) {
-        const int dx = x - 20, dy = y - 19;
+  for (int radius = 0; radius <= 90; ++radius) {
+    constexpr int SIZE = 190;
+    Surface s = make_surface(SIZE, SIZE);
+    fill_rect(s.get(), 0, 0, SIZE, SIZE, BLACK);
+    fill_circle(s.get(), 95, 94, radius, YELLOW);
+    for (int y = 0; y < SIZE; ++y) {
+      for (int x = 0; x < SIZE; ++x) {
+        const int dx = x - 95, dy = y - 94;
         const bool inside = dx * dx + dy * dy <= radius * radius;
         ASSERT_EQ(pixel_at(s.get(), x, y), inside ? YELLOW : BLACK)
             << "radius " << radius << " at " << x << ", " << y;
@@ -99,7 +101,8 @@ TEST(BlendLayer, AroundADiscSameAsBlittingALayerWithATransparentDisc) {
     int cx, cy, radius;
   };
   for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888}) {
-    for (const Disc d : {Disc{100, 20, 15}, Disc{-5, 3, 12}, Disc{258, 39, 9}, Disc{50, 500, 5}}) {
+    for (const Disc d : {Disc{100, 20, 15}, Disc{-5, 3, 12}, Disc{258, 39, 9}, Disc{50, 500, 5},
+                         Disc{130, 20, 5}, Disc{130, 36, 25}, Disc{200, 5, 13}}) {
       Surface fast(SDL_CreateRGBSurfaceWithFormat(0, 261, 40, 32, format));
       Surface slow(SDL_CreateRGBSurfaceWithFormat(0, 261, 40, 32, format));
       for (int y = 0; y < 40; ++y) {

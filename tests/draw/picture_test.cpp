@@ -27,19 +27,6 @@ const TileSet TEST_TILES = [] {
   return tiles;
 }();
 
-// The pixels a drawing changes when executed.
-std::vector<SDL_Point> changed_pixels(const Drawing& drawing, int width = 100, int height = 80) {
-  Surface before = make_surface(width, height);
-  fill_rect(before.get(), 0, 0, width, height, {1, 2, 3});
-  Surface after(SDL_ConvertSurface(before.get(), before->format, 0));
-  execute(picture_of(drawing, width, height), after.get(), test_fonts());
-  std::vector<SDL_Point> changed;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (!(pixel_at(before.get(), x, y) == pixel_at(after.get(), x, y))) changed.push_back({x, y});
-  return changed;
-}
-
 // The pixels where two pictures of one size, each executed from scratch, differ.
 std::vector<SDL_Point> differing_pixels(const Picture& a, const Picture& b) {
   Surface painted_a = make_surface(a.width, a.height);
@@ -61,34 +48,6 @@ bool inside_any(const SDL_Point& p, const std::vector<SDL_Rect>& boxes) {
 }
 
 }  // namespace
-
-// Each shape's box holds every pixel the shape paints, cut to the picture.
-TEST(Recording, EveryShapesBoxHoldsWhatItPaints) {
-  Fonts& fonts = test_fonts();
-  const Drawing drawings[] = {
-      [](Canvas& c) { fill_rect(c, -10, 70, 40, 30, RED); },
-      [](Canvas& c) { fill_circle(c, 98, 5, 12, YELLOW); },
-      [](Canvas& c) { outline_rect(c, 30, 30, 28, 28, BLUE); },
-      [](Canvas& c) {
-        blend_layer_around(c, {5, 5, 10}, 245, 50, 40, 20);
-      },
-      [&](Canvas& c) { fonts.write(c, fonts.title_font(), "GAME OVER", RED, 20, 60); },
-      [](Canvas& c) { draw_tile_row(c, TEST_TILES, 55, 72, 0b001'000'001'001'000); },
-  };
-  for (const Drawing& drawing : drawings) {
-    const Picture picture = picture_of(drawing);
-    ASSERT_FALSE(picture.shapes.empty());
-    std::vector<SDL_Rect> boxes;
-    for (const Shape& shape : picture.shapes) {
-      EXPECT_TRUE(shape.box.x >= 0 && shape.box.y >= 0 && shape.box.x + shape.box.w <= 100 &&
-                  shape.box.y + shape.box.h <= 80);
-      boxes.push_back(shape.box.rect());
-    }
-    const std::vector<SDL_Point> changed = changed_pixels(drawing);
-    EXPECT_FALSE(changed.empty());
-    for (const SDL_Point& p : changed) ASSERT_TRUE(inside_any(p, boxes)) << p.x << ", " << p.y;
-  }
-}
 
 TEST(ChangedBoxes, AreThoseOfShapesNotInBoth) {
   const auto disc_at = [](int x) {
@@ -395,21 +354,37 @@ TEST(Shape, TextFacesCompareByWhatTheyAre) {
 TEST(JoinBoxes, APartHoldsLittleBeyondItsBoxes) {
   std::vector<SDL_Rect> stairs;
   for (int i = 0; i < 8; ++i) stairs.push_back({6 * i, 20 * i, 4, 20});
-  const std::vector<SDL_Rect> parts = join_boxes(stairs, 600, 600);
-  ASSERT_GT(parts.size(), 1U);
-  for (const SDL_Rect& part : parts) {
-    long inside = 0;
-    for (const SDL_Rect& box : stairs) {
-      SDL_Rect both;
-      if (SDL_IntersectRect(&part, &box, &both) == SDL_TRUE) inside += long{both.w} * both.h;
+  std::vector<SDL_Rect> overlapping_stairs;  // each box over a quarter of the last
+  for (int i = 0; i < 6; ++i) overlapping_stairs.push_back({32 * i, 32 * i, 64, 64});
+  const std::vector<SDL_Rect> cases[] = {
+      stairs,
+      {{0, 0, 64, 64}, {32, 32, 64, 64}},
+      overlapping_stairs,
+      {{0, 0, 40, 40}, {0, 0, 40, 40}, {0, 0, 40, 40}, {60, 0, 40, 40}},
+  };
+  for (const std::vector<SDL_Rect>& boxes : cases) {
+    const std::vector<SDL_Rect> parts = join_boxes(boxes, 600, 600);
+    // The pixels a part holds that no box covers, counted one by one.
+    for (const SDL_Rect& part : parts) {
+      long beyond = 0;
+      for (int y = part.y; y < part.y + part.h; ++y) {
+        for (int x = part.x; x < part.x + part.w; ++x) {
+          beyond += !inside_any({x, y}, boxes);
+        }
+      }
+      EXPECT_LE(beyond, JOIN_SLACK)
+          << boxes.size() << " boxes from " << boxes[0].x << ", " << boxes[0].y << ": part "
+          << part.x << ", " << part.y << ", " << part.w << " by " << part.h;
     }
-    EXPECT_LE(long{part.w} * part.h - inside, JOIN_SLACK)
-        << "part " << part.x << ", " << part.y << ", " << part.w << " by " << part.h;
+    for (const SDL_Rect& box : boxes) {
+      for (const SDL_Point corner :
+           {SDL_Point{box.x, box.y}, SDL_Point{box.x + box.w - 1, box.y + box.h - 1}}) {
+        EXPECT_TRUE(inside_any(corner, parts)) << "box at " << box.x << ", " << box.y;
+      }
+    }
   }
-  for (const SDL_Rect& box : stairs) {
-    const SDL_Point corner{box.x, box.y};
-    EXPECT_TRUE(inside_any(corner, parts)) << "box at " << box.x << ", " << box.y;
-  }
+  // The stairs join, but not into one part.
+  EXPECT_GT(join_boxes(stairs, 600, 600).size(), 1U);
 }
 
 // Close boxes become one part, far ones stay apart, and past a number of parts the repaint

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "draw/draw.hpp"
 #include "draw/picture.hpp"
@@ -154,4 +157,51 @@ TEST(Shapes, EveryKindPaintsOnlyInsideItsBox) {
   Random random(20251216);
   every_kind_paints_inside_its_box(random,
                                    std::make_index_sequence<std::variant_size_v<ShapeKind>>{});
+
+  // And the kit's drawing calls as the game makes them, each row recording one or more shapes
+  // (the darkness records a layer and the disc it leaves clear) on a 100 by 80 picture, cut at
+  // its edges: every pixel they change lies in one of their boxes.
+  Fonts& fonts = test_fonts();
+  TileSet tiles{10, 5, {}};
+  tiles.looks[1] = {TileLook::Kind::DISC, RED, 3};
+  const std::pair<const char*, std::function<void(Canvas&)>> drawings[] = {
+      {"fill", [](Canvas& c) { fill_rect(c, -10, 70, 40, 30, RED); }},
+      {"disc", [](Canvas& c) { fill_circle(c, 98, 5, 12, YELLOW); }},
+      {"outline", [](Canvas& c) { outline_rect(c, 30, 30, 28, 28, BLUE); }},
+      {"darkness",
+       [](Canvas& c) {
+         blend_layer_around(c, {5, 5, 10}, 245, 50, 40, 20);
+       }},
+      {"text", [&](Canvas& c) { fonts.write(c, fonts.title_font(), "GAME OVER", RED, 20, 60); }},
+      {"tiles", [&](Canvas& c) { draw_tile_row(c, tiles, 55, 72, 0b001'000'001'001'000); }},
+  };
+  for (const auto& [what, drawing] : drawings) {
+    Picture picture;
+    Canvas canvas(picture, 100, 80);
+    drawing(canvas);
+    ASSERT_FALSE(picture.shapes.empty()) << what;
+    std::vector<SDL_Rect> boxes;
+    for (const Shape& shape : picture.shapes) {
+      EXPECT_TRUE(shape.box.x >= 0 && shape.box.y >= 0 && shape.box.x + shape.box.w <= 100 &&
+                  shape.box.y + shape.box.h <= 80)
+          << what << ": the box is cut to the picture";
+      boxes.push_back(shape.box.rect());
+    }
+    Surface before = make_surface(100, 80);
+    fill_rect(before.get(), 0, 0, 100, 80, {1, 2, 3});
+    Surface after(SDL_ConvertSurface(before.get(), before->format, 0));
+    execute(picture, after.get(), fonts);
+    int changed = 0;
+    for (int y = 0; y < 80; ++y) {
+      for (int x = 0; x < 100; ++x) {
+        if (pixel_at(before.get(), x, y) == pixel_at(after.get(), x, y)) continue;
+        ++changed;
+        const SDL_Point p{x, y};
+        ASSERT_TRUE(std::ranges::any_of(
+            boxes, [&](const SDL_Rect& box) { return SDL_PointInRect(&p, &box) == SDL_TRUE; }))
+            << what << ": pixel (" << x << ", " << y << ") changed outside every box";
+      }
+    }
+    EXPECT_GT(changed, 0) << what;
+  }
 }

@@ -12,6 +12,7 @@
 
 #include "draw/draw.hpp"
 #include "support.hpp"
+#include "text/bidi.hpp"
 #include "text/unicode.hpp"
 
 namespace {
@@ -226,8 +227,7 @@ std::optional<std::vector<Shaped>> hb_shape(const FaceFile& file, int size, cons
 }  // namespace
 
 // Whatever the game's face draws by itself goes through SDL_ttf in one piece, as it always has:
-// every existing picture stays the same to the pixel. A character no face on any system has
-// (U+0378 is unassigned) leaves the text as SDL_ttf draws it, blank included.
+// every existing picture stays the same to the pixel, a name isolated among the words included.
 TEST(Text, TextTheFaceCoversIsRenderedInOnePiece) {
   Fonts& fonts = test_fonts();
   struct Case {
@@ -244,7 +244,6 @@ TEST(Text, TextTheFaceCoversIsRenderedInOnePiece) {
       {fonts.font(), "1. STRASSE - 560", WHITE},
       {fonts.font(), LATIN_AND_CYRILLIC + " \u03a9\u03bc\u03ad\u03b3\u03b1", CYAN},
       {fonts.title_font(), "[ _ _ _ _ ]", YELLOW},
-      {fonts.font(), "A\u0378B", PURPLE},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(
@@ -255,22 +254,150 @@ TEST(Text, TextTheFaceCoversIsRenderedInOnePiece) {
     ASSERT_EQ(TTF_SizeUTF8(c.face, c.text.c_str(), &w, &h), 0);
     EXPECT_EQ(text_width(fonts, c.face, c.text), w) << c.text;
   }
+  // The same lines with a name isolated in them, as the HUD and the menu's table write them.
+  const std::pair<std::string, std::string> lines[] = {
+      {"PLAYER: " + isolated("ZO\u00cb") + " | SCORE: 1230", "PLAYER: ZO\u00cb | SCORE: 1230"},
+      {"1. " + isolated("STRASSE") + " - 560", "1. STRASSE - 560"},
+      {"Name: " + isolated(LATIN_AND_CYRILLIC) + "_", "Name: " + LATIN_AND_CYRILLIC + "_"},
+      {"Name: " + isolated("") + "_", "Name: _"},
+  };
+  for (const auto& [line, as_before] : lines) {
+    EXPECT_EQ(differing(written(fonts, fonts.font(), line, WHITE),
+                        rendered_whole(fonts.font(), as_before, WHITE)),
+              0)
+        << as_before;
+    EXPECT_EQ(text_width(fonts, fonts.font(), line), text_width(fonts, fonts.font(), as_before));
+  }
 }
 
-// With no face for the missing letters, the name is drawn exactly as before: their places blank.
-TEST(Text, WithoutAFallbackFaceTheNameIsDrawnAsBefore) {
+// The width of a digit in the face, which is a missing character's box.
+int digit_advance(TTF_Font* face) {
+  int advance = 0;
+  TTF_GlyphMetrics32(face, '0', nullptr, nullptr, nullptr, nullptr, &advance);
+  return advance;
+}
+
+// True when some pixel in columns [from, to) is exactly the colour: the box is drawn solid.
+bool has_colour(const Surface& s, int from, int to, Color color) {
+  for (int y = 0; y < H; ++y)
+    for (int x = from; x < to; ++x)
+      if (pixel_at(s.get(), x, y) == color) return true;
+  return false;
+}
+
+// With no face for the missing letters, the letters the game's face has are drawn as before,
+// and each missing one is a box a digit wide in the text's colour, never blank.
+TEST(Text, WithoutAFallbackFaceMissingLettersAreBoxes) {
   Fonts fonts = without_fallback();
   ASSERT_TRUE(fonts.loaded());
   for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
-    EXPECT_EQ(differing(written(fonts, face, MIXED, WHITE), rendered_whole(face, MIXED, WHITE)), 0);
+    SCOPED_TRACE(face == fonts.font() ? "font" : "title_font");
+    const Surface s = written(fonts, face, MIXED, GREEN);
+    const int split = X + text_width(fonts, face, LATIN_AND_CYRILLIC);
+    const int box = digit_advance(face);
+    EXPECT_EQ(text_width(fonts, face, MIXED), split - X + 4 * box);
+    int fewest = W * H;
+    for (int dy = -12; dy <= 12; ++dy) {
+      const Surface alone = rendered_whole(face, LATIN_AND_CYRILLIC, GREEN, X, Y + dy);
+      int count = 0;
+      for (int y = 0; y < H; ++y)
+        for (int x = 0; x < split; ++x)
+          count += !(pixel_at(s.get(), x, y) == pixel_at(alone.get(), x, y));
+      fewest = std::min(fewest, count);
+    }
+    EXPECT_EQ(fewest, 0) << "the letters the face has";
+    for (int i = 0; i < 4; ++i)
+      EXPECT_TRUE(has_colour(s, split + i * box, split + (i + 1) * box, GREEN)) << "box " << i;
+  }
+}
+
+// A control character has no glyph of its own (a symbol face may map one to a dingbat), and a NUL
+// would end the C string SDL_ttf is handed: each is drawn as U+FFFD, and the text after it stays.
+TEST(Text, ControlCharactersStandAsTheReplacementCharacter) {
+  Fonts& fonts = test_fonts();
+  for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
+    for (const std::string& control :
+         {std::string(1, '\0'), std::string("\t"), std::string("\x1b"), std::string("\x7f"),
+          std::string("\u0080"), std::string("\u0085"), std::string("\u009f")}) {
+      const std::string text = "AB" + control + "CD - 560";
+      const std::string shown = "AB\uFFFDCD - 560";
+      SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(control.back())));
+      EXPECT_EQ(differing(written(fonts, face, text, WHITE), written(fonts, face, shown, WHITE)),
+                0);
+      EXPECT_EQ(text_width(fonts, face, text), text_width(fonts, face, shown));
+    }
+  }
+}
+
+// A mark the game's face has on a letter it lacks is shaped with its letter in the letter's face,
+// as that face renders the two alone, not set apart in the game's face. Courier has no such mark
+// (its only one is the enclosing circle, which the Hebrew face lacks), so DejaVu Sans Mono, which
+// has the combining acute and no Hebrew, stands in for it here.
+TEST(Text, AMarkIsDrawnInTheFaceOfItsLetter) {
+  start_ttf();
+  std::string error;
+  FontHandle mono = open_bold_font("DejaVu Sans Mono", FONT_SIZE, error);
+  FontHandle mono_title = open_bold_font("DejaVu Sans Mono", TITLE_FONT_SIZE, error);
+  ASSERT_TRUE(mono && mono_title) << error;
+  const std::optional<FaceFile> file = find_face_for(U'\u05d0');
+  ASSERT_TRUE(file) << "no face for Hebrew: scripts/install-deps installs one";
+  Fonts fonts(std::move(mono), std::move(mono_title), find_face_for);
+  const std::string marked = "\u05d0\u0301";
+  for (auto [face, size] :
+       {std::pair{fonts.font(), FONT_SIZE}, {fonts.title_font(), TITLE_FONT_SIZE}}) {
+    SCOPED_TRACE(size);
+    ASSERT_NE(TTF_GlyphIsProvided32(face, 0x301), 0);
+    ASSERT_EQ(TTF_GlyphIsProvided32(face, 0x5d0), 0);
+    const FontHandle hebrew = open_face(*file, size);
+    ASSERT_TRUE(hebrew) << file->path;
+    ASSERT_NE(TTF_GlyphIsProvided32(hebrew.get(), 0x301), 0);
+    TTF_SetFontDirection(hebrew.get(), TTF_DIRECTION_RTL);
+    TTF_SetFontScriptName(hebrew.get(), "Hebr");
     int w = 0, h = 0;
-    ASSERT_EQ(TTF_SizeUTF8(face, MIXED.c_str(), &w, &h), 0);
-    EXPECT_EQ(text_width(fonts, face, MIXED), w);
+    ASSERT_EQ(TTF_SizeUTF8(hebrew.get(), marked.c_str(), &w, &h), 0);
+    EXPECT_EQ(text_width(fonts, face, marked), w);
+    const Surface s = written(fonts, face, marked, WHITE);
+    int fewest = W * H;
+    for (int dy = -12; dy <= 12; ++dy)
+      fewest =
+          std::min(fewest, differing(s, rendered_whole(hebrew.get(), marked, WHITE, X, Y + dy)));
+    EXPECT_EQ(fewest, 0);
+  }
+}
+
+// A code point no face on any system has (U+0378 and U+0530 are unassigned) leaves ink in its
+// place, in a left-to-right line and inside a right-to-left name, with the fallback faces there;
+// the letters round it keep their places.
+TEST(Text, ACodePointNoFaceHasLeavesInkInItsPlace) {
+  Fonts& fonts = test_fonts();
+  for (TTF_Font* face : {fonts.font(), fonts.title_font()}) {
+    SCOPED_TRACE(face == fonts.font() ? "font" : "title_font");
+    const int box = digit_advance(face);
+    for (const std::string missing : {"\u0378", "\u0530", "\u0378\u0301"}) {
+      const Surface s = written(fonts, face, "A" + missing + "B", WHITE);
+      const int a = text_width(fonts, face, "A");
+      EXPECT_EQ(text_width(fonts, face, "A" + missing + "B"),
+                a + box + text_width(fonts, face, "B"));
+      EXPECT_TRUE(has_colour(s, X + a, X + a + box, WHITE));
+      EXPECT_TRUE(ink(s, X + a + box, X + a + box + text_width(fonts, face, "B"), strong).right >
+                  X + a + box);
+    }
+    // What is meant to be unseen is not boxed, a tag character no face has among it.
+    EXPECT_EQ(text_width(fonts, face, "A\U000E0041B"), text_width(fonts, face, "AB"));
+    EXPECT_EQ(
+        differing(written(fonts, face, "A\U000E0041B", WHITE), written(fonts, face, "AB", WHITE)),
+        0);
+    // Between two Hebrew letters, the box stands between them.
+    const std::string hebrew = "\u05d0\u0378\u05d1";
+    const Surface s = written(fonts, face, hebrew, WHITE);
+    const int bet = text_width(fonts, face, "\u05d1");
+    EXPECT_EQ(text_width(fonts, face, hebrew), bet + box + text_width(fonts, face, "\u05d0"));
+    EXPECT_TRUE(has_colour(s, X + bet, X + bet + box, WHITE));
   }
 }
 
 // Each letter of the mixed name leaves ink in its own advance; all of it lies right of the left
-// edge, below the top edge and within the measured width; the letters stand on one baseline; and
+// edge and within the measured width; the letters stand on one baseline, a line in Courier's; and
 // the strongest pixels are the text's colour.
 TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
   Fonts& fonts = test_fonts();
@@ -282,9 +409,18 @@ TEST(Text, EveryLetterOfAMixedNameIsDrawnOnOneBaseline) {
     ASSERT_FALSE(all.empty());
     EXPECT_GE(all.left, X);
     EXPECT_LT(all.right, X + width);
-    // Lamed reaches above Courier's ascent; as SDL_ttf does for a tall letter of its own (such as
-    // Ë), the baseline moves down so that the tallest letter touches the top edge.
-    EXPECT_EQ(all.top, Y);
+    // Lamed reaches above Courier's ascent. The line keeps the baseline Courier's own letters give
+    // it, level with a line in Courier alone, and lamed reaches above the top edge, inside the
+    // text's recorded box.
+    const Surface latin = written(fonts, face, "Z", WHITE);
+    EXPECT_EQ(ink(s, X, X + text_width(fonts, face, "Z"), strong).bottom,
+              ink(latin, 0, W, strong).bottom);
+    EXPECT_LT(all.top, Y);
+    Picture picture;
+    Canvas recorded(picture, W, H);
+    fonts.write(recorded, face, MIXED, WHITE, X, Y);
+    ASSERT_EQ(picture.shapes.size(), 1U);
+    EXPECT_LE(std::get<TextShape>(picture.shapes[0].what).rect.y, all.top);
 
     std::string before;
     for (const std::string& letter : code_points(MIXED)) {
@@ -401,6 +537,44 @@ TEST(Text, AHebrewNameIsItsLettersDrawnFromRightToLeft) {
       EXPECT_EQ(text_width(fonts, face, name), layout.width);
       EXPECT_EQ(fewest_differing(written(fonts, face, name, WHITE), hebrew.get(), layout), 0);
     }
+  }
+}
+
+// A right-to-left run drawn in two faces (two Hebrew words from a hand-edited table, the space
+// between them the game's face's): the pieces stand in the reverse of the order typed, the word
+// typed first rightmost, each as SDL_ttf renders it alone in its direction.
+TEST(Text, TheFacesOfARightToLeftRunStandInReverse) {
+  Fonts& fonts = test_fonts();
+  const std::optional<FaceFile> file = find_face_for(U'\u05e9');
+  ASSERT_TRUE(file) << "no face for Hebrew: scripts/install-deps installs one";
+  const std::string second = "\u05d0\u05d1\u05d2";
+  for (auto [face, size] :
+       {std::pair{fonts.font(), FONT_SIZE}, {fonts.title_font(), TITLE_FONT_SIZE}}) {
+    SCOPED_TRACE(size);
+    const FontHandle hebrew = open_face(*file, size);
+    ASSERT_TRUE(hebrew) << file->path;
+    ASSERT_EQ(TTF_GlyphIsProvided32(face, ' ') != 0, true);
+    TTF_SetFontDirection(hebrew.get(), TTF_DIRECTION_RTL);
+    TTF_SetFontScriptName(hebrew.get(), "Hebr");
+    int left_width = 0, right_width = 0, h = 0;
+    ASSERT_EQ(TTF_SizeUTF8(hebrew.get(), second.c_str(), &left_width, &h), 0);
+    ASSERT_EQ(TTF_SizeUTF8(hebrew.get(), HEBREW.c_str(), &right_width, &h), 0);
+    const std::string text = HEBREW + " " + second;
+    const Surface s = written(fonts, face, text, WHITE);
+    const int end = X + text_width(fonts, face, text);
+    const auto matches = [&](const std::string& word, int from, int to) {
+      for (int dy = -12; dy <= 12; ++dy) {
+        const Surface alone = rendered_whole(hebrew.get(), word, WHITE, from, Y + dy);
+        bool same = true;
+        for (int y = 0; y < H && same; ++y)
+          for (int x = from; x < to && same; ++x)
+            same = pixel_at(s.get(), x, y) == pixel_at(alone.get(), x, y);
+        if (same) return true;
+      }
+      return false;
+    };
+    EXPECT_TRUE(matches(second, X, X + left_width)) << "the word typed second, leftmost";
+    EXPECT_TRUE(matches(HEBREW, end - right_width, end)) << "the word typed first, rightmost";
   }
 }
 

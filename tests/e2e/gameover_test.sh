@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# A whole lost game: the player stands still until the chasers take all three lives. Another
+# A whole lost game: the player runs at the chasers until they take all three lives. Another
 # program holds the table's lock meanwhile, so the result waits for it: R goes back to the menu,
 # and closing the window then takes it away at once while the result is still being entered. It
 # lands once the lock is free, and the menu of the next start lists it.
@@ -28,22 +28,9 @@ xdotool key Return
 wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
 
 # When the game ends, its result waits for the folder's lock, holding the folder open meanwhile
-# (for up to a minute; after that it would not be stored). On the start cell the red chaser reaches
-# the avatar three times in about 28 s; an item that appears under the avatar may open a puzzle,
-# which holds play up to 60 s unanswered.
-run_dir=$(realpath "$E2E_TMP/run")
-waiting_for_lock() {
-  local fd
-  for fd in /proc/"$GAME_PID"/fd/*; do
-    [ "$(readlink "$fd")" = "$run_dir" ] && return 0
-  done
-  return 1
-}
-for _ in $(seq 2400); do
-  waiting_for_lock && break
-  sleep 0.1
-done
-waiting_for_lock || fail "no result was on its way to the table within 240 s"
+# (for up to a minute; after that it would not be stored). The player runs at the chasers.
+waiting_for_lock() { holds_folder "$GAME_PID" "$E2E_TMP/run"; }
+hurry_to_lose waiting_for_lock
 shoot
 # "GAME OVER" in the middle of the window, in red.
 [ "$(count "$RED" 150 340 300 30)" -gt 20 ] || fail "no red heading at y = 340"
@@ -51,12 +38,7 @@ xdotool key r
 wait_for_pixel 34 50 "$BLACK" "back in the menu"
 
 "$CLOSE_WINDOW" "$WID"
-for _ in $(seq 30); do
-  xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-! xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 ||
-  fail "the window stayed on the screen while the result waited for the lock"
+window_gone "the window stayed on the screen while the result waited for the lock"
 [ ! -e "$SCORES" ] || fail "the result was entered before the window closed, so the test shows nothing"
 kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended without entering its result"
 release_lock
@@ -68,7 +50,7 @@ status=0
 wait "$GAME_PID" || status=$?
 GAME_PID=""
 [ "$status" -eq 0 ] || fail "exit status $status after closing the window with a result pending"
-expected='[{"name": "ADA", "score": 0}]'
+expected="[{\"name\": \"ADA\", \"score\": $LOSE_SCORE}]"
 [ "$(cat "$SCORES")" = "$expected" ] || fail "highscores.json holds: $(cat "$SCORES")"
 [ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"
 

@@ -5,6 +5,7 @@ set -euo pipefail
 
 # The game's colours as screenshots show them.
 BLACK=10,10,15 BLUE=30,144,255 WHITE=255,255,255 YELLOW=255,223,0 RED=255,0,0 GREEN=50,255,50
+PURPLE=180,50,255
 # The layers drawn over the scene: black ones for the name entry and the encounters, and the
 # blindness's darkness.
 NAME_LAYER_ALPHA=240 ENCOUNTER_LAYER_ALPHA=220 DARKNESS=5,5,10 DARKNESS_ALPHA=245
@@ -156,18 +157,127 @@ count() {
   convert "$E2E_TMP/shot.png" -crop "$4x$5+$2+$3" -depth 8 txt:- | grep -c "($1)" || true
 }
 
-# lose_game NAME SCORES: from the menu, starts a game as NAME and stands still until the chasers
-# have taken every life and a result is in the file SCORES. On the start cell the red chaser
-# reaches the avatar three times in about 28 s; an item that appears under the avatar may open a
-# puzzle, which holds play up to 60 s unanswered.
+# The words the puzzle asks for, from the game's own bank: a player who cannot read the clue in
+# time tries every word they know.
+PUZZLE_WORDS=$(sed -n 's/^ *{"\([a-z]*\)", ".*/\1/p' \
+  "$(dirname "${BASH_SOURCE[0]}")/../../src/encounters/word_puzzle.hpp")
+[ "$(wc -w <<<"$PUZZLE_WORDS")" -eq 20 ] || fail "the puzzle's words were not found"
+
+# in_encounter: whether the last screenshot shows a puzzle or a reward choice: the floor below
+# the maze dimmed by their layer, over the darkness or not.
+in_encounter() {
+  local below
+  below=$(pixel 5 700)
+  [ "$below" = "$PUZZLE_FLOOR" ] || [ "$below" = "$PUZZLE_DARK_FLOOR" ]
+}
+
+# meet_encounter: ends the encounter the last screenshot shows as a player in a hurry would: the
+# reward's points at once (300), or the puzzle answered by trying the bank's words one by one
+# (150). Adds the points to ENCOUNTER_SCORE.
+ENCOUNTER_SCORE=0
+meet_encounter() {
+  local word _
+  if [ "$(count "$PURPLE" 0 280 600 50)" -gt 30 ]; then
+    xdotool key 1
+    for _ in $(seq 50); do
+      shoot
+      in_encounter || break
+      sleep 0.1
+    done
+    in_encounter && fail "the reward choice stayed open after 1"
+    ENCOUNTER_SCORE=$((ENCOUNTER_SCORE + 300))
+  elif [ "$(count "$GREEN" 0 280 600 50)" -gt 30 ]; then
+    for word in $PUZZLE_WORDS; do
+      xdotool key BackSpace BackSpace BackSpace BackSpace
+      xdotool type --delay 15 "$word"
+      xdotool key Return
+      # Until the game has taken the Return, a word after the answer would steer the avatar.
+      for _ in 1 2 3; do
+        sleep 0.1
+        shoot
+        if ! in_encounter; then
+          ENCOUNTER_SCORE=$((ENCOUNTER_SCORE + 150))
+          return 0
+        fi
+      done
+    done
+    fail "no word of the bank answered the puzzle"
+  fi
+}
+
+# hurry_to_lose DONE...: from the start of a game, the player runs at the chasers: Left and Up to
+# (8, 14), Left and Up again into the empty corridor round the pen, where they come out, and
+# waits there for them until DONE succeeds. Each turn waits in the avatar's next direction for
+# the first cell that allows it, so the way, and the five dots eaten on it, are the same in every
+# run; an encounter opened by chance on the way or at the wait is met with meet_encounter. The
+# game's score is then LOSE_SCORE. Up to 240 s.
+LOSE_SCORE=0
+hurry_to_lose() {
+  ENCOUNTER_SCORE=0
+  # Where the avatar stands before each leg, and where the leg ends: the centres of cells (9, 16),
+  # (8, 14) and (6, 8).
+  local stops=("300 512" "272 456" "216 288") leg=0 pressed=0 tries=0
+  local start=$SECONDS
+  while [ $((SECONDS - start)) -lt 240 ]; do
+    "$@" && {
+      LOSE_SCORE=$((50 + ENCOUNTER_SCORE))
+      return 0
+    }
+    shoot
+    if in_encounter; then
+      meet_encounter
+      continue
+    fi
+    if [ "$leg" -lt 2 ]; then
+      if [ "$(pixel ${stops[leg + 1]})" = "$YELLOW" ]; then
+        leg=$((leg + 1))
+        pressed=0
+        continue
+      fi
+      # Two presses in one frame leave only the second, which the avatar cannot take where it
+      # stands: pressed again when it has not moved after a second.
+      if [ "$pressed" -eq 0 ] || { [ "$((tries % 10))" -eq 9 ] &&
+        [ "$(pixel ${stops[leg]})" = "$YELLOW" ]; }; then
+        xdotool key --delay 60 Left Up
+        pressed=1
+      fi
+      tries=$((tries + 1))
+      sleep 0.1
+    else
+      # Waiting for the chasers: a look every 0.3 s leaves the cores to the games, four at once in
+      # e2e.ending.
+      sleep 0.3
+    fi
+  done
+  fail "the game was not lost within 240 s"
+}
+
+# window_gone WHAT: waits up to 3 s for the game's window to leave the screen, failing with WHAT.
+window_gone() {
+  for _ in $(seq 30); do
+    xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "$1"
+}
+
+# holds_folder PID DIR: whether the game PID holds the folder DIR open, as its writer does while a
+# result waits for the table's lock.
+holds_folder() {
+  local fd dir
+  dir=$(realpath "$2")
+  for fd in /proc/"$1"/fd/*; do
+    [ "$(readlink "$fd")" = "$dir" ] && return 0
+  done
+  return 1
+}
+
+# lose_game NAME SCORES: from the menu, starts a game as NAME and runs at the chasers
+# (hurry_to_lose) until they have taken every life and a result is in the file SCORES.
 lose_game() {
   xdotool key Return
   xdotool type --delay 30 "$1"
   xdotool key Return
   wait_for_pixel 104 92 "$WHITE" "dot of cell (2, 1) in play"
-  for _ in $(seq 2400); do
-    [ -e "$2" ] && return 0
-    sleep 0.1
-  done
-  fail "no result was stored within 240 s"
+  hurry_to_lose test -e "$2"
 }

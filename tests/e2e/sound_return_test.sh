@@ -11,7 +11,7 @@
 #         server by its pulse plugin)
 # WHEN    menu | puzzle (a word puzzle open, so no tone is asked across the restart) | play (dots
 #         eaten before and after, the game steered while the server is away) | gameover (the
-#         game over screen, after a game lost standing still; with hang, its result waits for
+#         game over screen, after a game lost at the chasers; with hang, its result waits for
 #         the table's lock, which the test holds, while the window is closed) | start (hang only:
 #         stopped before the game starts) | display (hang only: stopped before the game starts,
 #         and the X server ends while the game still tries to open the output)
@@ -215,7 +215,7 @@ close_while_hung() {
   wait "$GAME_PID" || GAME_STATUS=$?
   GAME_PID=""
   [ "$GAME_STATUS" -eq 0 ] || fail "$CASE: exit status $GAME_STATUS after the close"
-  xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 && fail "$CASE: the window is still there"
+  window_gone "$CASE: the window is still there"
   echo "$CASE: ended $(((end - start) / 1000000)) ms after the close"
 }
 
@@ -245,28 +245,12 @@ if [ "$STOP" = hang ]; then
     flock -o "$E2E_TMP/run" sleep 300 </dev/null >/dev/null 2>&1 &
     LOCK_PID=$!
     begin_game
-    # Lost standing still; the result then waits for the lock, holding the folder open.
-    run_dir=$(realpath "$E2E_TMP/run")
-    waiting_for_lock() {
-      local fd
-      for fd in /proc/"$GAME_PID"/fd/*; do
-        [ "$(readlink "$fd")" = "$run_dir" ] && return 0
-      done
-      return 1
-    }
-    for _ in $(seq 2400); do
-      waiting_for_lock && break
-      sleep 0.1
-    done
-    waiting_for_lock || fail "$CASE: no result was on its way to the table within 240 s"
+    # Lost at the chasers; the result then waits for the lock, holding the folder open.
+    waiting_for_lock() { holds_folder "$GAME_PID" "$E2E_TMP/run"; }
+    hurry_to_lose waiting_for_lock
     for pid in "${SERVER_PIDS[@]}"; do kill -STOP "$pid"; done
     "$CLOSE_WINDOW" "$WID"
-    for _ in $(seq 30); do
-      xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 || break
-      sleep 0.1
-    done
-    ! xdotool search --name '^Gluttle: Vexilune$' >/dev/null 2>&1 ||
-      fail "$CASE: the window stayed while the result waited for the lock"
+    window_gone "$CASE: the window stayed while the result waited for the lock"
     kill -0 "$GAME_PID" 2>/dev/null || fail "$CASE: the game ended without entering its result"
     pkill -P "$LOCK_PID" sleep || true
     game_ended "$CASE: the game did not end once the lock was free"

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "encounters/blindness.hpp"
 #include "support.hpp"
 
@@ -44,16 +46,40 @@ TEST(BlindnessPicture, DarkAllOverButACircleRoundTheAvatar) {
   EXPECT_GT(count_of(s, YELLOW, 15, 40), 30);
 }
 
-TEST(BlindnessPicture, TheCircleMovesWithTheShake) {
-  Game game = blind_scene();
-  game.shake_x = 3;
-  game.shake_y = -2;
-  const Surface s = frame_of(game);
-  EXPECT_EQ(pixel_at(s.get(), 303, 510), YELLOW);
-  EXPECT_EQ(pixel_at(s.get(), 388, 510), WHITE);
-  EXPECT_EQ(pixel_at(s.get(), 389, 510), DARK_DOT);
-  EXPECT_EQ(pixel_at(s.get(), 303, 510 + 85), BLACK) << "inside a wall cell of row 19";
-  EXPECT_EQ(pixel_at(s.get(), 303, 510 + 86), DARK_BACKGROUND);
+// A shake of (3, -2) moves the scene, and while blind the clear circle with it, but not the
+// window's background.
+TEST(Picture, ShakeMovesTheSceneAndTheClearCircleButNotTheBackground) {
+  struct Probe {
+    int x, y;
+    Color color;
+    const char* what;
+  };
+  struct Case {
+    bool blind;
+    std::vector<Probe> probes;
+  };
+  const Case cases[] = {
+      {false,
+       {{37, 48, BLUE, "wall (0, 0)'s corner, moved"},
+        {34, 50, BLACK, "where the corner was"},
+        {303, 510, YELLOW, "the avatar, moved"}}},
+      {true,
+       {{303, 510, YELLOW, "the avatar, moved"},
+        {388, 510, WHITE, "a dot at the circle's moved edge"},
+        {389, 510, DARK_DOT, "a dot beyond it"},
+        {303, 510 + 85, BLACK, "inside a wall cell of row 19"},
+        {303, 510 + 86, DARK_BACKGROUND, "below the circle"}}},
+  };
+  for (const Case& c : cases) {
+    Game game = blind_scene();
+    game.poison_active = c.blind;
+    game.shake_x = 3;
+    game.shake_y = -2;
+    const Surface s = frame_of(game);
+    for (const Probe& p : c.probes) {
+      EXPECT_EQ(pixel_at(s.get(), p.x, p.y), p.color) << (c.blind ? "blind: " : "") << p.what;
+    }
+  }
 }
 
 TEST(BlindnessPicture, LayersFollowAResizedWindow) {

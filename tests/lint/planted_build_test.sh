@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A plain configure and build of a copy of the sources, with a fault planted, fails and names
 # every place that must decide for what was planted:
-#   planted_build_test.sh state   a state appended to GameState
+#   planted_build_test.sh state   a state appended to the list of states
+#   planted_build_test.sh item    a tile code appended to TileCode
 #   planted_build_test.sh shape   a kind of shape with no box or painting of its own, and with no
 #                                 row in the test that paints every kind
 # One scratch build serves every plant of a run; each plant starts from the sources as they are.
@@ -59,11 +60,34 @@ named() {
 
 case "$what" in
   state)
-    caught "a state appended to GameState" src/game/game.hpp \
-      'sed -i "s/^enum class GameState {\(.*\) };/enum class GameState {\1, PLANTED };/" src/game/game.hpp' \
+    # The states are listed once; the plant adds one to the list, and every switch that decides
+    # for each state must fail: the game's, then, with tests configured, the random player's.
+    plant='sed -i "s/^  STATE(VICTORY)$/  STATE(VICTORY) STATE(PLANTED)/" src/game/game.hpp'
+    caught "a state appended to GameState" src/game/game.hpp "$plant" \
       "src/game/game.cpp.o src/shell/frame.cpp.o src/rules/keys.cpp.o" \
-      'src/game/game.hpp|count_game_states' 'src/game/game.hpp|state_kind' \
+      'src/game/game.hpp|state_kind' \
       'src/shell/frame.cpp|update' 'src/shell/frame.cpp|draw' 'src/rules/keys.cpp|handle_key'
+    cmake -S "$scratch/tree" -B "$scratch/build" -DBUILD_TESTING=ON >/dev/null
+    cp "$scratch/tree/src/game/game.hpp" "$scratch/kept"
+    (cd "$scratch/tree" && eval "$plant")
+    if make -C "$scratch/build/tests" -k __/fuzz/game_soak.o >"$scratch/out" 2>&1; then
+      echo "FAIL: the soak built with a state its random player does not decide for"
+      exit 1
+    fi
+    named "a state the random player does not decide for" \
+      'fuzz/random_player.hpp|Player::act' 'fuzz/random_player.hpp|Player::on_new_state'
+    cp "$scratch/kept" "$scratch/tree/src/game/game.hpp"
+    ;;
+  item)
+    # A tile code added fails the build at every place that decides for each code: its count,
+    # whether it is an item, its look, its share of the placement's rolls, what taking it does
+    # and what it starts.
+    caught "a tile code added to TileCode" src/maze/grid.hpp \
+      'sed -i "s/^  TILE_POISON = 5,$/  TILE_POISON = 5,\n  TILE_PLANTED = 6,/" src/maze/grid.hpp' \
+      "src/maze/grid.cpp.o src/rules/pickups.cpp.o src/shell/frame.cpp.o" \
+      'src/maze/grid.hpp|count_tile_codes' 'src/maze/grid.hpp|is_item' \
+      'src/maze/grid.cpp|look_of' 'src/rules/pickups.hpp|roll_below' \
+      'src/rules/pickups.cpp|take_pickup' 'src/shell/frame.cpp|hand_over'
     ;;
   shape)
     # A kind with no box or painting fails the kit; with tests configured, a kind with no row of
@@ -84,6 +108,6 @@ case "$what" in
       "tests/draw/shape_box_test.cpp:[0-9]+:[0-9]+: error: no matching function for call to .any\(std::type_identity<PlantedShape>"
     cp "$scratch/kept" "$scratch/tree/src/draw/picture.hpp"
     ;;
-  *) echo "usage: planted_build_test.sh state | shape" >&2; exit 2 ;;
+  *) echo "usage: planted_build_test.sh state | item | shape" >&2; exit 2 ;;
 esac
 echo "planted build $what: $passed passed, 0 failed"

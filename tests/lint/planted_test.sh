@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # A rule of scripts/lint passes on the game's own sources and catches a fault planted in a copy
 # of them, naming it:
-#   planted_test.sh raw      a fill, blit, lock, conversion or pixel access of each kind, and a
-#                            call of the kit's own painting helpers, in a screen's drawing
+#   planted_test.sh raw      a fill, blit, lock, conversion or pixel access of each kind, a
+#                            renderer or texture, SDL_ttf's rendering, and a call of the kit's
+#                            own painting helpers, in a screen's drawing
+#   planted_test.sh states   a comparison with one game state, either way round
 #   planted_test.sh layers   the maze including the frame above it, and a folder left out of the
 #                            list of layers
 set -euo pipefail
@@ -55,7 +57,18 @@ fill_surface|void stray(SDL_Surface* s) { fill_surface(s, 0); }
 copy_part|void stray(SDL_Surface* a, SDL_Surface* b, const SDL_Rect& r) { copy_part(a, b, r); }
 paint_text|void stray(Fonts& f, SDL_Surface* s, const Shape& t) { f.paint_text(s, t); }
 fill_pixels|void stray(SDL_Surface* s, const SDL_Rect& r) { fill_pixels(s, r, 0); }
+SDL_CreateSoftwareRenderer|SDL_Renderer* stray(SDL_Surface* s) { return SDL_CreateSoftwareRenderer(s); }
+SDL_RenderFillRect|void stray(SDL_Renderer* r, const SDL_Rect* box) { SDL_RenderFillRect(r, box); }
+SDL_CreateRenderer|SDL_Renderer* stray(SDL_Window* w) { return SDL_CreateRenderer(w, -1, 0); }
+SDL_UpdateTexture|void stray(SDL_Texture* t, const void* p) { SDL_UpdateTexture(t, nullptr, p, 4); }
+TTF_RenderUTF8_Blended|SDL_Surface* stray(TTF_Font* f) { return TTF_RenderUTF8_Blended(f, "a", {}); }
 ROWS
+    ;;
+  states)
+    caught "a state compared in the frame" "src/shell/frame.cpp:.*== GameState::PLAYING" \
+      'echo "bool stray(const Game& g) { return g.game_state == GameState::PLAYING; }" >>"$scratch/src/shell/frame.cpp"'
+    caught "a state compared the other way round" "src/rules/play.cpp:.*GameState::MENU !=" \
+      'echo "bool stray(const Game& g) { return GameState::MENU != g.game_state; }" >>"$scratch/src/rules/play.cpp"'
     ;;
   layers)
     caught "the maze including the frame" "maze/ includes shell/" \
@@ -63,6 +76,6 @@ ROWS
     caught "a folder outside the list" "extra/ has no place" \
       'mkdir "$scratch/src/extra" && echo "#include \"game/game.hpp\"" >"$scratch/src/extra/extra.hpp"'
     ;;
-  *) echo "usage: planted_test.sh raw | layers" >&2; exit 2 ;;
+  *) echo "usage: planted_test.sh raw | states | layers" >&2; exit 2 ;;
 esac
 echo "lint $rule: $passed passed, 0 failed"

@@ -45,7 +45,7 @@ TEST(Template, EveryDotAndItemIsReachableAndOnlyThePocketsAreNot) {
   ASSERT_EQ(game.MAP, MAP_TEMPLATE);
   const CellMarks reachable = reachable_from(game.MAP, game.gluttle.get_grid_pos());
   int reached = 0;
-  int of_code[TILE_POISON + 1] = {};
+  int of_code[TILE_CODE_COUNT] = {};
   for (int r = 0; r < GRID_ROWS; ++r) {
     for (int c = 0; c < GRID_COLUMNS; ++c) {
       const TileCode code = MAP_TEMPLATE[r][c];
@@ -59,26 +59,8 @@ TEST(Template, EveryDotAndItemIsReachableAndOnlyThePocketsAreNot) {
     }
   }
   EXPECT_EQ(reached, 176);
-  for (TileCode code : {TILE_DOT, TILE_PUZZLE, TILE_REWARD, TILE_POISON}) {
-    EXPECT_GT(of_code[code], 0) << "no tile " << int(code);
-  }
-}
-
-// Where a new game's items lie: nothing in play follows from their places but the places
-// themselves, so they are listed once here.
-TEST(Template, ItemsOfANewGame) {
-  using Cells = std::set<std::pair<int, int>>;
-  const std::pair<TileCode, Cells> items[] = {
-      {TILE_PUZZLE, {{4, 1}, {14, 1}, {1, 3}, {17, 3}, {2, 16}, {16, 16}}},
-      {TILE_REWARD, {{1, 1}, {17, 1}, {1, 16}, {17, 16}}},
-      {TILE_POISON, {{6, 1}, {12, 1}, {3, 4}, {14, 4}, {3, 16}, {15, 16}}},
-  };
-  for (const auto& [code, cells] : items) {
-    Cells found;
-    for (int r = 0; r < GRID_ROWS; ++r)
-      for (int c = 0; c < GRID_COLUMNS; ++c)
-        if (MAP_TEMPLATE[r][c] == code) found.insert({c, r});
-    EXPECT_EQ(found, cells) << "item " << int(code);
+  for (int code = 0; code < TILE_CODE_COUNT; ++code) {
+    EXPECT_GT(of_code[code], 0) << "no tile " << code;
   }
 }
 

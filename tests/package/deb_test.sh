@@ -26,7 +26,7 @@ done
 # On Wayland the window's title bar, and so its close button, comes from a libdecor plugin, which
 # libdecor itself only recommends.
 recommends=$(dpkg-deb -f "$deb" Recommends)
-for want in 'fonts-dejavu-core' 'libdecor-0-plugin-1-cairo | libdecor-0-plugin-1'; do
+for want in 'fonts-dejavu-core' 'fonts-noto-core' 'libdecor-0-plugin-1-cairo | libdecor-0-plugin-1'; do
   [[ "$recommends" == *"$want"* ]] || fail "Recommends lacks '$want': $recommends"
 done
 
@@ -88,7 +88,7 @@ xprop -id "$WID" -notype 32c _NET_WM_ICON | grep -q '^_NET_WM_ICON = 128, 128,' 
 
 scores="$home/.local/share/gluttle/highscores.json"
 lose_game Lin "$scores"
-[ "$(cat "$scores")" = '[{"name": "LIN", "score": 0}]' ] || fail "the table holds: $(cat "$scores")"
+[ "$(cat "$scores")" = "[{\"name\": \"LIN\", \"score\": $LOSE_SCORE}]" ] || fail "the table holds: $(cat "$scores")"
 [ ! -e "$E2E_TMP/run/highscores.json" ] || fail "a table in the folder the launcher started from"
 close_game
 [ ! -s "$E2E_TMP/stderr" ] || fail "the game wrote to stderr"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support.hpp"
+#include "text/unicode.hpp"
 
 namespace {
 
@@ -14,7 +15,7 @@ Game in_state(GameState state) {
 
 }  // namespace
 
-TEST(NameEntry, TakesLettersAndDigitsOfAnyScriptAndRefusesTheRest) {
+TEST(NameEntry, TakesLettersDigitsAndTheirMarksOfAnyScriptAndRefusesTheRest) {
   struct Case {
     const char* name;
     std::string before;
@@ -36,7 +37,41 @@ TEST(NameEntry, TakesLettersAndDigitsOfAnyScriptAndRefusesTheRest) {
       {"punctuation", "a", {SDLK_PERIOD, "."}, "a"},
       {"symbol", "a", {SDLK_UNKNOWN, "\u20ac"}, "a"},
       {"emoji", "a", {SDLK_UNKNOWN, "\U0001F600"}, "a"},
-      {"lone combining mark", "e", {SDLK_UNKNOWN, "\u0301"}, "e"},
+      {"a combining mark on the letter before it", "e", {SDLK_UNKNOWN, "\u0301"}, "e\u0301"},
+      {"a lone combining mark, with nothing to sit on", "", {SDLK_UNKNOWN, "\u0301"}, ""},
+      {"a commit that opens with a mark on an empty name", "", {SDLK_UNKNOWN, "\u0947\u0924"}, ""},
+      {"a mark on a digit", "7", {SDLK_UNKNOWN, "\u20e3"}, "7\u20e3"},
+      // Typed key by key: na, ma, sa, virama, ta, vowel sign e; ra, vowel sign aa, ma.
+      {"Devanagari virama",
+       "\u0928\u092e\u0938",
+       {SDLK_UNKNOWN, "\u094d"},
+       "\u0928\u092e\u0938\u094d"},
+      {"Devanagari vowel sign",
+       "\u0928\u092e\u0938\u094d\u0924",
+       {SDLK_UNKNOWN, "\u0947"},
+       "\u0928\u092e\u0938\u094d\u0924\u0947"},
+      {"Devanagari spacing vowel sign (Mc)", "\u0930", {SDLK_UNKNOWN, "\u093e"}, "\u0930\u093e"},
+      {"Devanagari nukta", "\u0915", {SDLK_UNKNOWN, "\u093c"}, "\u0915\u093c"},
+      // so, wo, mai han-akat, so, do, sara ii.
+      {"Thai vowel above", "\u0e2a\u0e27", {SDLK_UNKNOWN, "\u0e31"}, "\u0e2a\u0e27\u0e31"},
+      {"Thai vowel at the end",
+       "\u0e2a\u0e27\u0e31\u0e2a\u0e14",
+       {SDLK_UNKNOWN, "\u0e35"},
+       "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35"},
+      // Shin with its shin dot and qamats in one commit, then holam on vav.
+      {"Hebrew points arriving with their letter",
+       "",
+       {SDLK_UNKNOWN, "\u05e9\u05c1\u05b8"},
+       "\u05e9\u05c1\u05b8"},
+      {"a Hebrew point on the letter already typed",
+       "\u05e9\u05c1\u05b8\u05dc\u05d5",
+       {SDLK_UNKNOWN, "\u05b9"},
+       "\u05e9\u05c1\u05b8\u05dc\u05d5\u05b9"},
+      {"an enclosing mark (Me)", "a", {SDLK_UNKNOWN, "\u20dd"}, "a\u20dd"},
+      {"a mark with punctuation", "a", {SDLK_UNKNOWN, "\u0301."}, "a"},
+      {"a mark after punctuation in one commit", "a", {SDLK_UNKNOWN, ".\u0301"}, "a"},
+      {"a mark as the tenth code point", "abcdefghi", {SDLK_UNKNOWN, "\u0301"}, "abcdefghi\u0301"},
+      {"a mark as the eleventh code point", "abcdefghij", {SDLK_UNKNOWN, "\u0301"}, "abcdefghij"},
       {"control character", "a", {SDLK_UNKNOWN, "\t"}, "a"},
       {"key that types nothing", "a", {SDLK_LSHIFT, ""}, "a"},
       {"escape", "a", {SDLK_ESCAPE, ""}, "a"},
@@ -57,6 +92,10 @@ TEST(NameEntry, TakesLettersAndDigitsOfAnyScriptAndRefusesTheRest) {
       {"backspace removes a whole code point", "a\u540d", {SDLK_BACKSPACE, ""}, "a"},
       {"backspace removes a four-byte code point", "a\U00010400", {SDLK_BACKSPACE, ""}, "a"},
       {"backspace on an empty name", "", {SDLK_BACKSPACE, ""}, ""},
+      {"backspace removes the last mark, not its letter",
+       "\u0924\u0947",
+       {SDLK_BACKSPACE, ""},
+       "\u0924"},
   };
   for (const Case& c : cases) {
     Game game = in_state(GameState::NAME_INPUT);
@@ -64,6 +103,20 @@ TEST(NameEntry, TakesLettersAndDigitsOfAnyScriptAndRefusesTheRest) {
     handle_name_key(game, c.press);
     EXPECT_EQ(game.player_name, c.after) << c.name;
     EXPECT_EQ(game.game_state, GameState::NAME_INPUT) << c.name;
+  }
+}
+
+// A name typed one code point a press, as a keyboard layout types it, is stored as written.
+TEST(NameEntry, NamesTypedKeyByKeyKeepTheirMarks) {
+  for (const std::string name :
+       {"\u0928\u092e\u0938\u094d\u0924\u0947", "\u0930\u093e\u092e",
+        "\u0e2a\u0e27\u0e31\u0e2a\u0e14\u0e35", "\u05e9\u05c1\u05b8\u05dc\u05d5\u05b9\u05dd"}) {
+    Game game = in_state(GameState::NAME_INPUT);
+    each_code_point(name, [&](std::int32_t, std::string_view bytes) {
+      handle_name_key(game, {SDLK_UNKNOWN, std::string(bytes)});
+      return true;
+    });
+    EXPECT_EQ(game.player_name, name);
   }
 }
 

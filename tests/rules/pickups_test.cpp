@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include "support.hpp"
 
 namespace {
@@ -49,13 +53,19 @@ TEST(Pickup, DotIsTakenWhenTheAvatarsTopLeftCornerEntersItsCell) {
 
 // An item is emptied and handed over to its encounter; it scores nothing itself.
 TEST(Pickup, AnItemIsEmptiedAndHandedOverToItsEncounter) {
-  const struct {
+  struct Case {
     TileCode item;
     GameState state;
     Tone tone;
-  } cases[] = {{TILE_PUZZLE, GameState::WORD_PUZZLE, Tone::PUZZLE},
-               {TILE_REWARD, GameState::REWARD_CHOICE, Tone::REWARD},
-               {TILE_POISON, GameState::PLAYING, Tone::POISON}};
+  };
+  const Case cases[] = {{TILE_PUZZLE, GameState::WORD_PUZZLE, Tone::PUZZLE},
+                        {TILE_REWARD, GameState::REWARD_CHOICE, Tone::REWARD},
+                        {TILE_POISON, GameState::PLAYING, Tone::POISON}};
+  for (int code = 0; code < TILE_CODE_COUNT; ++code) {
+    const auto item = static_cast<TileCode>(code);
+    EXPECT_EQ(std::ranges::count(cases, item, &Case::item), is_item(item) ? 1 : 0)
+        << "a case for each item, and only for items: " << code;
+  }
   for (const auto& c : cases) {
     Game game = playing();
     game.MAP[16][8] = c.item;
@@ -71,36 +81,64 @@ TEST(Pickup, AnItemIsEmptiedAndHandedOverToItsEncounter) {
   }
 }
 
-TEST(Pickup, EveryDotEatenScores1210) {
+// Each dot, wherever it lies, scores its points once and empties its cell; the frame after the
+// last one is taken, the game is won.
+TEST(Pickup, EveryDotScoresOnceAndTheLastWins) {
   Game game = playing();
-  int eaten = 0;
   for (int row = 0; row < GRID_ROWS; ++row) {
     for (int column = 0; column < GRID_COLUMNS; ++column) {
       if (game.MAP[row][column] != TILE_DOT) continue;
+      ASSERT_EQ(game.game_state, GameState::PLAYING) << "won with a dot left at " << column;
+      const int before = game.score;
       game.gluttle = Gluttle(column * TILE_SIZE, row * TILE_SIZE);
       take_pickup(game);
-      ++eaten;
+      EXPECT_EQ(game.score, before + DOT_POINTS) << column << ", " << row;
+      EXPECT_EQ(game.MAP[row][column], TILE_EMPTY);
+      take_pickup(game);
+      EXPECT_EQ(game.score, before + DOT_POINTS) << "taken twice at " << column << ", " << row;
+      if (count_of(game.MAP, TILE_DOT) > 0) {
+        step(game, game.current_time + 16, {});
+        ASSERT_EQ(game.game_state, GameState::PLAYING);
+        game.ghosts = make_ghosts();  // no chaser reaches the avatar meanwhile
+      }
     }
   }
-  EXPECT_EQ(eaten, 121);
-  EXPECT_EQ(game.score, 1210);
-  EXPECT_EQ(count_of(game.MAP, TILE_DOT), 0);
+  step(game, game.current_time + 16, {});
+  EXPECT_EQ(game.game_state, GameState::VICTORY);
 }
 
-TEST(Respawn, CandidatesAreEveryEmptyCellRowByRow) {
-  const std::vector<GridCell> cells = respawn_candidates(MAP_TEMPLATE);
-  EXPECT_EQ(cells.size(), 51u);
-  int in_pockets = 0;
-  for (const GridCell& c : cells) {
-    in_pockets += (c.row == 8 || c.row == 12) && (c.column <= 2 || c.column >= 16);
+// An item is placed only on empty floor, and any empty cell may get one: the pockets no actor
+// reaches and the avatar's own cell included.
+TEST(Respawn, PlacesItemsOnEveryEmptyCellAndOnlyThere) {
+  const std::vector<GridCell> empty = respawn_candidates(MAP_TEMPLATE);
+  std::set<std::pair<int, int>> placed;
+  Game game = playing();
+  for (int trial = 0; trial < 3000; ++trial) {
+    game.MAP = MAP_TEMPLATE;
+    game.game_state = GameState::PLAYING;
+    game.last_respawn_time = 0;
+    game.current_time = RESPAWN_INTERVAL_MS + 1;
+    respawn_item(game);
+    int changed = 0;
+    for (int r = 0; r < GRID_ROWS; ++r) {
+      for (int c = 0; c < GRID_COLUMNS; ++c) {
+        if (game.MAP[r][c] == MAP_TEMPLATE[r][c]) continue;
+        ++changed;
+        ASSERT_EQ(MAP_TEMPLATE[r][c], TILE_EMPTY) << "an item over something at " << c << ", " << r;
+        ASSERT_TRUE(is_item(game.MAP[r][c]));
+        placed.insert({c, r});
+      }
+    }
+    ASSERT_EQ(changed, 1);
   }
-  EXPECT_EQ(in_pockets, 12);
-  EXPECT_EQ(cells.front(), (GridCell{8, 7}));
-  EXPECT_EQ(cells.back(), (GridCell{9, 16}));  // the avatar's start cell
-  for (size_t i = 1; i < cells.size(); ++i) {
-    const GridCell a = cells[i - 1], b = cells[i];
-    EXPECT_TRUE(a.row < b.row || (a.row == b.row && a.column < b.column));
-  }
+  std::set<std::pair<int, int>> every_empty;
+  for (int r = 0; r < GRID_ROWS; ++r)
+    for (int c = 0; c < GRID_COLUMNS; ++c)
+      if (MAP_TEMPLATE[r][c] == TILE_EMPTY) every_empty.insert({c, r});
+  EXPECT_EQ(placed, every_empty);
+  EXPECT_TRUE(placed.contains({9, 16})) << "the avatar's start cell";
+  EXPECT_TRUE(placed.contains({0, 8})) << "a pocket";
+  EXPECT_EQ(empty.size(), every_empty.size());
 }
 
 TEST(Respawn, RollBoundaries) {
@@ -108,6 +146,16 @@ TEST(Respawn, RollBoundaries) {
                                                {0.85, TILE_REWARD}, {0.9499, TILE_REWARD},
                                                {0.95, TILE_POISON}, {0.999999, TILE_POISON}};
   for (auto [roll, item] : cases) EXPECT_EQ(item_for_roll(roll), item) << roll;
+  // Every item has a share of the rolls, in the order of the codes, and the shares fill [0, 1).
+  double from = 0.0;
+  for (int code = 0; code < TILE_CODE_COUNT; ++code) {
+    const auto item = static_cast<TileCode>(code);
+    if (!is_item(item)) continue;
+    EXPECT_GT(roll_below(item), from) << "no share for item " << code;
+    EXPECT_EQ(item_for_roll(from), item) << code;
+    from = roll_below(item);
+  }
+  EXPECT_EQ(from, 1.0);
 }
 
 // An item comes in the first PLAYING frame more than 5000 ms after the last one, and only then.

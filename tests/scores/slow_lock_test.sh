@@ -27,15 +27,23 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 compgen -G "$run/.highscores.json.gluttle-*.tmp" >/dev/null || fail "the slow write never began"
-start=$(date +%s%N)
-"$enter" "$run" quick 10 2>"$scratch/quick.err" || fail "the second game did not store its result: $(cat "$scratch/quick.err")"
-waited_ms=$((($(date +%s%N) - start) / 1000000))
+"$enter" "$run" quick 10 2>"$scratch/quick.err" &
+quick=$!
+pids+=("$quick")
+# The order shows the wait, with no figure: a second on, the first's write is still under way
+# (its sync is held 11 s) and the second game has not ended; once it has stored its result, the
+# first's write is over, its temporary file renamed.
+sleep 1
+compgen -G "$run/.highscores.json.gluttle-*.tmp" >/dev/null ||
+  fail "the first write's temporary file was gone within a second: renamed early (the test shows nothing) or removed by the second game"
+kill -0 "$quick" 2>/dev/null || fail "the second game ended while the first's write was under way"
+wait "$quick" || fail "the second game did not store its result: $(cat "$scratch/quick.err")"
+! compgen -G "$run/.highscores.json.gluttle-*.tmp" >/dev/null ||
+  fail "the second game stored its result while the first's write was under way"
 wait "$slow" || fail "the slow game did not store its result: $(cat "$scratch/slow.err")"
 pids=()
-# Unless the second waited for the first, the first's older table would have replaced its result.
-[ "$waited_ms" -ge 10000 ] || fail "the second game waited only $waited_ms ms: the test shows nothing"
 expected='[{"name": "SLOW", "score": 20}, {"name": "QUICK", "score": 10}, {"name": "OLD", "score": 9}]'
 table=$(cat "$run/highscores.json")
 [ "$table" = "$expected" ] || fail "the table holds $table"
 [ ! -s "$scratch/slow.err" ] && [ ! -s "$scratch/quick.err" ] || fail "a game wrote to stderr"
-echo "scores slow lock: 1 passed, 0 failed (the second game waited $waited_ms ms)"
+echo "scores slow lock: 1 passed, 0 failed"

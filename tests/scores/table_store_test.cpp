@@ -579,6 +579,22 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"A", 1}}}),
     label_of<CacheRow>);
 
+// The menu's table is the table of the folder asked for: a cache asked for another folder reads
+// that folder's file, and back again, even when both files agree in size and times.
+TEST_F(ScoreFolder, MenuCacheReadsTheFolderAskedFor) {
+  const fs::path other = dir / "other";
+  fs::create_directory(other);
+  write_bytes(file(), TABLE_A);
+  write_bytes(other / SCORE_FILE, TABLE_B);
+  set_modified_time(other / SCORE_FILE, modified_time(file()));
+  HighScoreCache cache(std::chrono::nanoseconds(0));
+  EXPECT_EQ(cache.table(dir), (Table{{"A", 1}}));
+  EXPECT_EQ(cache.table(other), (Table{{"B", 2}}));
+  EXPECT_EQ(cache.table(other), (Table{{"B", 2}}));
+  EXPECT_EQ(cache.table(dir), (Table{{"A", 1}}));
+  EXPECT_EQ(cache.table(fs::path(dir.string() + "/.")), (Table{{"A", 1}}));
+}
+
 // A hostile file costs one parse, however often the menu asks.
 TEST_F(ScoreFolder, MenuCacheReadsAnUnchangedHostileFileOnce) {
   write_bytes(file(), std::string(30000, '[') + std::string(30000, ']'));

@@ -44,7 +44,9 @@ TEST(TableWriter, FinishWaitsForTheResultOnItsWay) {
   EXPECT_EQ(load_highscores(dir.path), std::vector<HighScoreEntry>{});
 
   ::close(folder);  // lets go of the lock
-  EXPECT_TRUE(writer.finish(std::chrono::seconds(30)));
+  // Woken when the result is in, not at the end of its bound: a finish that waited out its
+  // bound would hold this test up past its ctest timeout.
+  EXPECT_TRUE(writer.finish(std::chrono::hours(1)));
   EXPECT_EQ(load_highscores(dir.path), (std::vector<HighScoreEntry>{{"ADA", 120}}));
 }
 

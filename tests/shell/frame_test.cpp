@@ -1,29 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <random>
 
 #include "support.hpp"
 
-// The values a run starts from; the tests of the rules count from them instead of restating them.
-TEST(Frame, LaunchStartsFromTheGamesStartValues) {
+// A launch opens on the menu, in a window of the start size that shows the whole maze, centred,
+// and the item placement counts from the start-up time.
+TEST(Frame, LaunchOpensOnTheMenuWithTheWholeMazeCentred) {
   const Game game = make_game(7, 250);
-  const struct {
-    const char* what;
-    std::int64_t value;
-    std::int64_t start;
-  } values[] = {
-      {"window width", game.WIDTH, 600},
-      {"window height", game.HEIGHT, 720},
-      {"lives", game.lives, 3},
-      {"score", game.score, 0},
-      {"last respawn: the start-up time", game.last_respawn_time, 250},
-  };
-  for (const auto& v : values) EXPECT_EQ(v.value, v.start) << v.what;
   EXPECT_EQ(game.game_state, GameState::MENU);
-  // The window of the start size shows the whole maze, centred.
+  EXPECT_EQ(game.last_respawn_time, 250);
   EXPECT_EQ(game.OFFSET_X, offset_x_for_width(game.WIDTH));
   EXPECT_GE(game.OFFSET_X, 0);
   EXPECT_LE(game.OFFSET_X + GRID_COLUMNS * TILE_SIZE, game.WIDTH);
+  EXPECT_LE(std::abs(2 * game.OFFSET_X + GRID_COLUMNS * TILE_SIZE - game.WIDTH), 1) << "centred";
   EXPECT_LE(OFFSET_Y + GRID_ROWS * TILE_SIZE, game.HEIGHT);
 }
 

@@ -1,8 +1,12 @@
 #include "shell/loop.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "offscreen_screen.hpp"
@@ -234,7 +238,54 @@ TEST(Loop, RepaintsAndShowsWhatTheWindowLost) {
   EXPECT_TRUE(holds_the_frame(screen.kept(), game))
       << "a surface after a size change painted whole";
 
+  // A size change then an exposure in one batch: the later event does not make the new surface
+  // trusted again.
+  ASSERT_TRUE(loop.frame(now += 16, {}));
+  scribble(screen.kept());
+  screen.presented.clear();
+  ASSERT_TRUE(loop.frame(
+      now += 16, {size_changed(game.WIDTH, game.HEIGHT), window_event(SDL_WINDOWEVENT_EXPOSED)}));
+  EXPECT_TRUE(is_whole(screen.presented, game));
+  EXPECT_TRUE(holds_the_frame(screen.kept(), game))
+      << "a surface after a size change and an exposure painted whole";
+
   SDL_Event quit{};
   quit.type = SDL_QUIT;
   EXPECT_FALSE(loop.frame(now += 16, {quit})) << "closing the window ends the loop";
+}
+
+// A window the video driver gives no surface, frame after frame, is told of in one line on
+// stderr, not one a frame. The dummy driver's surface is the window's size in memory: a window
+// grown past what the process may map has none, as a window nobody sees has none.
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+TEST(WindowScreen, TellsOfAMissingSurfaceOnce) {
+#if defined(UNDER_ASAN)
+  GTEST_SKIP() << "AddressSanitizer maps far more than any limit this test sets";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto frames_without_a_surface = [] {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) std::exit(2);
+    SDL_Window* window = SDL_CreateWindow("no surface", 0, 0, 100, 100, 0);
+    WindowScreen screen(window);
+    if (screen.surface() == nullptr) std::exit(3);
+    SDL_SetWindowSize(window, 16000, 16000);  // 1 GB of pixels
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlimit limit{static_cast<rlim_t>(pages) * 4096 + (256 << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(4);
+    for (int frame = 0; frame < 5; ++frame) {
+      if (screen.surface() != nullptr) std::exit(5);
+    }
+    std::exit(0);
+  };
+  EXPECT_EXIT(frames_without_a_surface(), testing::ExitedWithCode(0),
+              "^gluttle: the dummy video driver gives the window no surface: [^\n]*\n$");
+#endif
 }

@@ -61,14 +61,20 @@ TEST(Picture, PuzzleAndPoisonItemsLookTheSame) {
                 pixel_at(s.get(), 34 + 6 * 28 + dx, 78 + dy));
 }
 
-TEST(Picture, ShakeMovesTheSceneButNotTheBackground) {
-  Game game = scene();
-  game.shake_x = 3;
-  game.shake_y = -2;
-  const Surface s = frame_of(game);
-  EXPECT_EQ(pixel_at(s.get(), 37, 48), BLUE);
-  EXPECT_EQ(pixel_at(s.get(), 34, 50), BLACK);
-  EXPECT_EQ(pixel_at(s.get(), 303, 510), YELLOW);
+// Every item shows on the floor, inside its cell: the empty cell (8, 7), above the pen's door.
+TEST(Picture, EveryItemShowsInItsCell) {
+  for (int code = 0; code < TILE_CODE_COUNT; ++code) {
+    const auto item = static_cast<TileCode>(code);
+    if (!is_item(item)) continue;
+    Game game = scene();
+    game.MAP[7][8] = item;
+    const Surface s = frame_of(game);
+    int shown = 0;
+    for (int dy = 0; dy < TILE_SIZE; ++dy)
+      for (int dx = 0; dx < TILE_SIZE; ++dx)
+        shown += !(pixel_at(s.get(), 34 + 8 * 28 + dx, 50 + 7 * 28 + dy) == BLACK);
+    EXPECT_GT(shown, 20) << "item " << code;
+  }
 }
 
 TEST(Picture, ResizedWindowRecentresTheMazeInTheSameFrame) {

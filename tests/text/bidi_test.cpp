@@ -14,6 +14,9 @@ const std::string SHALOM = "\u05e9\u05dc\u05d5\u05dd";
 const std::string ALEF_BET_GIMEL = "\u05d0\u05d1\u05d2";
 const std::string SAMIR = "\u0633\u0645\u064a\u0631";
 const std::string ARABIC_34 = "\u0663\u0664";
+const std::string ALEF = "\u05d0";
+const std::string FSI(FIRST_STRONG_ISOLATE);
+const std::string PDI(POP_DIRECTIONAL_ISOLATE);
 
 struct Shown {
   std::string text;
@@ -71,9 +74,53 @@ const Row ROWS[] = {
     {"the name entry's cursor stays at the line's end",
      "Name: " + SHALOM + "_",
      {{"Name: ", LTR, "Latn"}, {SHALOM, RTL, "Hebr"}, {"_", LTR, "Zyyy"}}},
-    {"the menu's table: the place is the line's, the dash and score read with the name",
+    {"a table row not isolated: the dash and the score would read with the name",
      "1. " + SHALOM + " - 560",
      {{"1. ", LTR, "Zyyy"}, {"560", LTR, "Zyyy"}, {SHALOM + " - ", RTL, "Hebr"}}},
+    // An isolate is one neutral among the line's words (rules X5c, X6a, BD13): the place, the
+    // dash and the score stay at level 0 in the order typed, and the name inside reads in the
+    // direction of its first letter, digits after Arabic letters being AN (W2), after Hebrew
+    // letters EN (W7 finds R), both at level 2.
+    {"an isolated Hebrew name in a table row",
+     "1. " + FSI + SHALOM + PDI + " - 560",
+     {{"1. " + FSI, LTR, "Zyyy"}, {SHALOM, RTL, "Hebr"}, {PDI + " - 560", LTR, "Zyyy"}}},
+    {"an isolated Arabic letter and five digits: the digits read left of it, inside the name",
+     "4. " + FSI + "\u0627" + "99999" + PDI + " - 0",
+     {{"4. " + FSI, LTR, "Zyyy"},
+      {"99999", LTR, "Zyyy"},
+      {"\u0627", RTL, "Arab"},
+      {PDI + " - 0", LTR, "Zyyy"}}},
+    {"isolated digits before a Hebrew letter: the name reads from right to left",
+     "5. " + FSI + "999999" + ALEF + PDI + " - 5",
+     {{"5. " + FSI, LTR, "Zyyy"},
+      {ALEF, RTL, "Hebr"},
+      {"999999", LTR, "Zyyy"},
+      {PDI + " - 5", LTR, "Zyyy"}}},
+    {"an isolated Hebrew name with digits before and after",
+     "1. " + FSI + "12" + ALEF_BET_GIMEL + "34" + PDI + " - 560",
+     {{"1. " + FSI, LTR, "Zyyy"},
+      {"34", LTR, "Zyyy"},
+      {ALEF_BET_GIMEL, RTL, "Hebr"},
+      {"12", LTR, "Zyyy"},
+      {PDI + " - 560", LTR, "Zyyy"}}},
+    {"an isolated Latin name with digits: with nothing right to left, one run as ever",
+     "1. " + FSI + "12ZOE34" + PDI + " - 560",
+     {{"1. " + FSI + "12ZOE34" + PDI + " - 560", LTR, "Latn"}}},
+    {"the HUD round an isolated Arabic name with digits",
+     "PLAYER: " + FSI + SAMIR + "12" + PDI + " | SCORE: 0",
+     {{"PLAYER: " + FSI, LTR, "Latn"},
+      {"12", LTR, "Zyyy"},
+      {SAMIR, RTL, "Arab"},
+      {PDI + " | SCORE: 0", LTR, "Latn"}}},
+    {"shared characters at a line's start take the first letter's script, not the last one's",
+     "12 Zo\u00eb \u0416\u0443\u043a",
+     {{"12 Zo\u00eb ", LTR, "Latn"}, {"\u0416\u0443\u043a", LTR, "Cyrl"}}},
+    {"a combining mark keeps its letter's run",
+     "Zoe\u0308 \u0416\u0443\u043a",
+     {{"Zoe\u0308 ", LTR, "Latn"}, {"\u0416\u0443\u043a", LTR, "Cyrl"}}},
+    {"a character beyond the BMP is two UTF-16 units but one code point",
+     "Zo\U0001F600" + SHALOM + "\U00010900\U00010901",
+     {{"Zo\U0001F600", LTR, "Latn"}, {"\U00010900\U00010901", RTL, "Phnx"}, {SHALOM, RTL, "Hebr"}}},
     {"Latin, then Hebrew, then Arabic: two right-to-left scripts in one run, the later on the left",
      "A" + SHALOM + SAMIR,
      {{"A", LTR, "Latn"}, {SAMIR, RTL, "Arab"}, {SHALOM, RTL, "Hebr"}}},
@@ -102,5 +149,56 @@ TEST_P(VisualRuns, StandInTheOrderTheBidirectionalAlgorithmGives) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, VisualRuns, testing::ValuesIn(ROWS));
+
+// What a name holds cannot reach past it: its own isolates are closed inside it, a closing isolate
+// it never opened is left out (it would close the line's isolate early), and what would end the
+// line's paragraph is U+FFFD. Embeddings and overrides stay: the isolate's end ends them (X6a).
+TEST(Isolated, NameIsOneIsolateWhateverItHolds) {
+  struct Case {
+    const char* what;
+    std::string name, isolated;
+  };
+  const Case cases[] = {
+      {"a Latin name", "ZOE", FSI + "ZOE" + PDI},
+      {"an empty name", "", FSI + PDI},
+      {"an override and an embedding are kept", "\u202eCBA\u202a", FSI + "\u202eCBA\u202a" + PDI},
+      {"an isolate left open is closed", "A\u2067B", FSI + "A\u2067B" + PDI + PDI},
+      {"a closed isolate stays as it is", "A\u2066B\u2069C", FSI + "A\u2066B\u2069C" + PDI},
+      {"a closing isolate with no opening is left out", "A\u2069B", FSI + "AB" + PDI},
+      {"paragraph and line ends, tabs and unit separators",
+       "A\nB\rC\u2029D\tE\x1f"
+       "F\u0085G",
+       FSI + "A\uFFFDB\uFFFDC\uFFFDD\uFFFDE\uFFFDF\uFFFDG" + PDI},
+      {"a NUL is kept for the drawing to show", std::string("A\0B", 3),
+       FSI + std::string("A\0B", 3) + PDI},
+      {"bytes that are no character",
+       "A\xff"
+       "B",
+       FSI + "A\uFFFDB" + PDI},
+  };
+  for (const Case& c : cases) EXPECT_EQ(isolated(c.name), c.isolated) << c.what;
+}
+
+// Whatever a name holds, the words after it stay left to right at the line's level, in the order
+// typed: the score after it is one run, its digits never turned round.
+TEST(Isolated, NothingInANameReachesTheScoreAfterIt) {
+  const std::string names[] = {
+      "\u202eCBA",      "\u202bABC",          "\u2067\u05d0", "\u2069\u2069\u05d0",
+      "\u05d0\u202e12", "\u061c\u0627\u200f", "\u202d\u05d0", std::string("\u05d0\0", 3),
+      "\u2029\u05d0",   "\u05d0\u2028",
+  };
+  for (const std::string& name : names) {
+    const std::string line = "1. " + isolated(name) + " - 560";
+    const std::vector<TextRun> runs = visual_runs(line);
+    ASSERT_FALSE(runs.empty());
+    const TextRun& first = runs.front();
+    const TextRun& last = runs.back();
+    EXPECT_EQ(line.substr(first.start, 3), "1. ") << name;
+    EXPECT_FALSE(first.right_to_left) << name;
+    EXPECT_TRUE(line.substr(last.start, last.length).ends_with(PDI + " - 560")) << name;
+    EXPECT_EQ(last.start + last.length, line.size()) << name;
+    EXPECT_FALSE(last.right_to_left) << name;
+  }
+}
 
 }  // namespace
