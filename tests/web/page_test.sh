@@ -2,17 +2,15 @@
 # The page built for the browser and played in Debian's headless Chromium from outside:
 #   page_test.sh BUILD_DIR
 # Builds the libraries (scripts/web-deps, cached) and the page into BUILD_DIR/web-page, serves
-# it on a free port of 127.0.0.1 and runs page_check.mjs against it. Skipped (status 77) only
-# where the libraries cannot be built.
+# it on a free port of 127.0.0.1 and runs page_check.mjs against it. Libraries that cannot be
+# built fail the test: the page is part of the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=$(realpath -m "$1/web-page")
 mkdir -p "$out"
 
-if ! prefix=$(bash "$root/scripts/web-deps"); then
-  echo "web.page: skipped: scripts/web-deps could not build the page's libraries (see above)"
-  exit 77
-fi
+prefix=$(bash "$root/scripts/web-deps") ||
+  { echo "FAIL: scripts/web-deps could not build the page's libraries (see above)"; exit 1; }
 export NODE_PATH=/usr/share/nodejs  # see scripts/web-deps
 emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DGLUTTLE_WEB_PREFIX="$prefix" \
   >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
