@@ -1,9 +1,11 @@
 // The page played from outside in headless Chromium, as a player would: the menu, a name typed
-// with a letter outside ASCII, play, a whole lost game whose result must reach IndexedDB, and the
+// with a letter outside ASCII and a name in Hebrew, each pixel for pixel the desktop's picture of
+// the same screen (FOLDER/desktop-*.ppm, from page_test.sh), play, a whole lost game whose result must reach IndexedDB, and the
 // menu listing it after a reload. Pixels are read where the desktop's end-to-end tests read them.
 //   node page_check.mjs URL FOLDER
 import {
   avatar_speed,
+  differences_from,
   display_at_144_hz,
   drawn,
   listen_to_the_output,
@@ -37,6 +39,11 @@ const check = (what, ok, detail = "") => {
 };
 
 const { browser, page } = await open_page(url, listen_to_the_output);
+// The kit blends with one formula on every processor, so the page's pixels are the desktop's.
+const same_as_desktop = async (what, ppm) => {
+  const { count, first } = await differences_from(page, `${folder}/${ppm}`);
+  check(`${what} is the desktop's pixel for pixel`, count === 0, `${count} pixels differ: ${first.join("; ")}`);
+};
 const pixel = (x, y) =>
   page.evaluate(
     (x, y) =>
@@ -93,6 +100,7 @@ try {
   check("the canvas has the window's starting size", size[0] === 600 && size[1] === 720, `${size}`);
   await settle(500);
   await shoot(page, `${folder}/menu.png`);
+  await same_as_desktop("the menu", "desktop-menu.ppm");
   check("the menu hides the maze", near(await pixel(34, 50), BLACK, 0), `${await pixel(34, 50)}`);
   check("an empty table lists nothing", (await lit_in_first_line()) === 0);
 
@@ -109,6 +117,15 @@ try {
   await type_text(page, "Zoë");
   await settle(300);
   await shoot(page, `${folder}/name.png`);
+  await same_as_desktop("the name entry with a Latin name", "desktop-name-latin.ppm");
+  for (let i = 0; i < 3; ++i) await page.keyboard.press("Backspace");
+  await type_text(page, "שלום");
+  await settle(300);
+  await shoot(page, `${folder}/name-hebrew.png`);
+  await same_as_desktop("the name entry with a Hebrew name", "desktop-name-hebrew.ppm");
+  for (let i = 0; i < 4; ++i) await page.keyboard.press("Backspace");
+  await type_text(page, "Zoë");
+  await settle(300);
   await page.keyboard.press("Enter");
   await wait_for_pixel(104, 92, WHITE, 0, "dot of cell (2, 1) in play");
   await wait_for_pixel(300, 512, YELLOW, 0, "avatar at its start cell");
