@@ -23,7 +23,7 @@ const BLUE = [30, 144, 255];
 const WHITE = [255, 255, 255];
 const YELLOW = [255, 223, 0];
 const NAME_LAYER_ALPHA = 240;
-// SDL's blend of a layer of black at alpha a over d, as the drawing kit's tests have it.
+// The kit's blend of a layer of black at alpha a over d, the same on the desktop and the page.
 const over_black = (a, d) => d.map((c) => (c * (255 - a)) >> 8);
 const FAINT_BLUE = over_black(NAME_LAYER_ALPHA, BLUE);
 
@@ -105,15 +105,15 @@ try {
   check("an empty table lists nothing", (await lit_in_first_line()) === 0);
 
   await page.keyboard.press("Enter");
-  await wait_for_pixel(34, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) through the name entry");
+  await wait_for_pixel(34, 50, FAINT_BLUE, 0, "wall outline of cell (0, 0) through the name entry");
   // The canvas fills the browser's window and follows it, as the desktop's window does: the maze
   // re-centred at 800 wide, and back after a shrink to one pixel.
   await page.setViewport({ width: 800, height: 720 });
-  await wait_for_pixel(134, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) after widening to 800");
+  await wait_for_pixel(134, 50, FAINT_BLUE, 0, "wall outline of cell (0, 0) after widening to 800");
   await page.setViewport({ width: 1, height: 1 });
   await settle(300);
   await page.setViewport({ width: 600, height: 720 });
-  await wait_for_pixel(34, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) back at 600 wide");
+  await wait_for_pixel(34, 50, FAINT_BLUE, 0, "wall outline of cell (0, 0) back at 600 wide");
   await type_text(page, "Zoë");
   await settle(300);
   await shoot(page, `${folder}/name.png`);
