@@ -189,9 +189,12 @@ namespace {
 constexpr std::uint32_t RED_BLUE_LANES = 0x00ff00ff;
 constexpr std::uint32_t GREEN_LANE = 0x0000ff00;
 
+// Four bytes a pixel, green in the second and a spare (or alpha) byte on top, red and blue in
+// the other two either way round: the desktop's window (XRGB) and the browser's (XBGR).
 bool is_xrgb(const SDL_PixelFormat* f) {
-  return f->BytesPerPixel == 4 && f->Rmask == 0x00ff0000 && f->Gmask == 0x0000ff00 &&
-         f->Bmask == 0x000000ff;
+  return f->BytesPerPixel == 4 && f->Gmask == 0x0000ff00 &&
+         ((f->Rmask == 0x00ff0000 && f->Bmask == 0x000000ff) ||
+          (f->Rmask == 0x000000ff && f->Bmask == 0x00ff0000));
 }
 
 // Blends a layer of one colour and alpha into a span of an XRGB row: `count` pixels from
@@ -235,9 +238,9 @@ class SpanBlender {
       : pixels_(static_cast<std::uint8_t*>(surface->pixels)),
         pitch_(surface->pitch),
         keep_(static_cast<std::uint16_t>(255 - alpha)),
-        added_((std::uint32_t{color.r} * alpha >> 8) << 16 |
-               (std::uint32_t{color.g} * alpha >> 8) << 8 | (std::uint32_t{color.b} * alpha >> 8)) {
-  }
+        added_((std::uint32_t{color.r} * alpha >> 8) << surface->format->Rshift |
+               (std::uint32_t{color.g} * alpha >> 8) << 8 |
+               (std::uint32_t{color.b} * alpha >> 8) << surface->format->Bshift) {}
 
   // Pixels x0 to x1 - 1 of row y, all inside the surface.
   void blend(int y, int x0, int x1) const {
@@ -297,6 +300,88 @@ void paint_layer(SDL_Surface* surface, Color color, std::uint8_t alpha, int cx, 
     blender.blend(y, std::clamp(cx + half + 1, left, right), right);
   }
 }
+
+// One pixel of per-pixel alpha over another, both with red and blue where the source has them:
+// the byte lanes of SDL 2.26's MMX blit (the desktop's on x86-64), whose alpha lane takes the
+// source's alpha times 255. Alpha 0 leaves the pixel, 255 copies it, as that blit does.
+std::uint32_t over(std::uint32_t s, std::uint32_t d) {
+  const std::uint32_t a = s >> 24;
+  if (a == 0) return d;
+  if (a == 255) return s;
+  const std::uint32_t keep = 255 - a;
+  const std::uint32_t red_blue = ((s & RED_BLUE_LANES) * a >> 8 & RED_BLUE_LANES) +
+                                 ((d & RED_BLUE_LANES) * keep >> 8 & RED_BLUE_LANES);
+  const std::uint32_t green =
+      ((s & GREEN_LANE) * a >> 8 & GREEN_LANE) + ((d & GREEN_LANE) * keep >> 8 & GREEN_LANE);
+  const std::uint32_t top = (a * 255 >> 8) + ((d >> 24) * keep >> 8);
+  return top << 24 | red_blue | green;
+}
+
+std::uint32_t swap_red_blue(std::uint32_t p) {
+  return (p & 0xff00ff00u) | (p >> 16 & 0xffu) | (p & 0xffu) << 16;
+}
+
+}  // namespace
+
+void blend_pixels(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int x, int y) {
+  SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+  Uint8 alpha_mod = 0;
+  Uint8 r_mod = 0;
+  Uint8 g_mod = 0;
+  Uint8 b_mod = 0;
+  SDL_GetSurfaceBlendMode(source, &mode);
+  SDL_GetSurfaceAlphaMod(source, &alpha_mod);
+  SDL_GetSurfaceColorMod(source, &r_mod, &g_mod, &b_mod);
+  if (source->format->format != SDL_PIXELFORMAT_ARGB8888 || mode != SDL_BLENDMODE_BLEND ||
+      alpha_mod != 255 || (r_mod & g_mod & b_mod) != 255 || SDL_MUSTLOCK(source) ||
+      !is_xrgb(target->format) || SDL_MUSTLOCK(target)) {
+    SDL_Rect where{x, y, 0, 0};
+    SDL_BlitSurface(source, &from, target, &where);
+    return;
+  }
+  // Cut as SDL_BlitSurface cuts: to the source, then to the target's clip rectangle.
+  if (from.x < 0) {
+    from.w += from.x;
+    x -= from.x;
+    from.x = 0;
+  }
+  if (from.y < 0) {
+    from.h += from.y;
+    y -= from.y;
+    from.y = 0;
+  }
+  from.w = std::min(from.w, source->w - from.x);
+  from.h = std::min(from.h, source->h - from.y);
+  const SDL_Rect& c = target->clip_rect;
+  if (const int cut = c.x - x; cut > 0) {
+    from.w -= cut;
+    from.x += cut;
+    x += cut;
+  }
+  if (const int cut = c.y - y; cut > 0) {
+    from.h -= cut;
+    from.y += cut;
+    y += cut;
+  }
+  from.w = std::min(from.w, c.x + c.w - x);
+  from.h = std::min(from.h, c.y + c.h - y);
+  if (from.w <= 0 || from.h <= 0) return;
+  const bool swapped = target->format->Rmask != 0x00ff0000;
+  const auto* in = static_cast<const std::uint8_t*>(source->pixels);
+  for (int row = 0; row < from.h; ++row) {
+    const auto* src = reinterpret_cast<const std::uint32_t*>(
+                          in + std::ptrdiff_t{from.y + row} * source->pitch) +
+                      from.x;
+    std::uint32_t* dst = row_of(target, y + row) + x;
+    for (int col = 0; col < from.w; ++col) {
+      std::uint32_t s = 0;
+      std::memcpy(&s, src + col, sizeof s);
+      dst[col] = over(swapped ? swap_red_blue(s) : s, dst[col]);
+    }
+  }
+}
+
+namespace {
 
 // What a shape is painted with: the surface, the fonts, and the shape recorded after it.
 struct Painting {

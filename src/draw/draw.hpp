@@ -46,6 +46,14 @@ void draw_tile_row(Canvas& canvas, const TileSet& tiles, int x, int y, std::uint
 void disc_change(const ClearDiscShape& before, const ClearDiscShape& after,
                  std::vector<SDL_Rect>& out);
 
+// Blends `from` of a surface with per-pixel alpha onto the target at (x, y), cut as
+// SDL_BlitSurface cuts, with one integer formula on every processor: each colour channel
+// (s·a >> 8) + (d·(255 − a) >> 8), the byte above them (a·255 >> 8) + (d·(255 − a) >> 8), alpha
+// 0 leaving the pixel and 255 copying it. That is SDL 2.26's MMX blit, the desktop's on x86-64;
+// SDL's plain blit, the browser's, rounds otherwise. Other formats than an ARGB8888 source over
+// an XRGB or XBGR target are SDL's to blit.
+void blend_pixels(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int x, int y);
+
 // Paints the picture's shapes onto the surface, in order, cut to `part` when one is given: only
 // the shapes whose boxes meet it are executed. This is the only code that writes the pixels of
 // a frame. Leaves the surface's clip rectangle as it found it.

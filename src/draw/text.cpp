@@ -356,7 +356,5 @@ void Fonts::paint_text(SDL_Surface* surface, const TextShape& text) {
   if (drawn == nullptr) return;
   SDL_Surface* pixels = drawn->pixels.get();
   // No more than the size recorded, which is the shape's box, whatever these fonts render.
-  SDL_Rect from{0, 0, text.rect.w, text.rect.h};
-  SDL_Rect where{text.rect.x, text.rect.y, 0, 0};
-  SDL_BlitSurface(pixels, &from, surface, &where);
+  blend_pixels(pixels, {0, 0, text.rect.w, text.rect.h}, surface, text.rect.x, text.rect.y);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "support.hpp"
 
 TEST(FloorDiv, RoundsTowardNegativeInfinity) {
@@ -59,11 +61,20 @@ TEST(Shapes, ClipAtEveryEdgeOfTheSurface) {
   EXPECT_EQ(pixel_at(s.get(), 5, 5), BLACK);
 }
 
-// One pass over the pixels gives what SDL's blit of a layer of that colour and alpha gives,
-// whatever lay below, in the window's format and in a format the fast path does not know.
+// The layout SDL's blit is the kit's reference in: the window's on the desktop for every layout
+// the kit blends itself (red and blue either way round), a format's own for the rest.
+namespace {
+Uint32 reference_format(Uint32 format) {
+  return format == SDL_PIXELFORMAT_RGBA8888 ? format : Uint32{SDL_PIXELFORMAT_RGB888};
+}
+}  // namespace
+
+// One pass over the pixels gives what SDL's blit of a layer of that colour and alpha gives on
+// the desktop's window, whatever lay below, in the window's format, in the browser's (red and
+// blue swapped), and in a format the fast path does not know (SDL's own blit there).
 TEST(BlendLayer, SameAsBlittingALayer) {
-  for (Uint32 format :
-       {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888}) {
+  for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888,
+                        SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888}) {
     for (auto [color, alpha] : {std::pair{Color{0, 0, 0}, 240},
                                 {Color{5, 5, 10}, 245},
                                 {Color{0, 0, 0}, 220},
@@ -71,7 +82,7 @@ TEST(BlendLayer, SameAsBlittingALayer) {
                                 {Color{200, 100, 50}, 255}}) {
       // 261 wide: whole steps of the wide loop, then single pixels.
       Surface fast(SDL_CreateRGBSurfaceWithFormat(0, 261, 3, 32, format));
-      Surface slow(SDL_CreateRGBSurfaceWithFormat(0, 261, 3, 32, format));
+      Surface slow(SDL_CreateRGBSurfaceWithFormat(0, 261, 3, 32, reference_format(format)));
       for (int x = 0; x < 261; ++x) {
         const auto v = static_cast<std::uint8_t>(x);
         const Color below[] = {{v, v, v}, {v, static_cast<std::uint8_t>(255 - v), 77}, BLUE};
@@ -95,16 +106,118 @@ TEST(BlendLayer, SameAsBlittingALayer) {
   }
 }
 
+// SDL's blit of per-pixel alpha onto the window's layout (its MMX form on x86-64, the desktop's
+// texts until the kit blended them itself) is the formula: every alpha over every pair of
+// channel values, the byte above red included. A window with red and blue the other way round
+// (the browser's) gets the same colours.
+TEST(BlendPixels, EveryAlphaOverEveryPixelAsTheDesktopBlits) {
+  Surface source = make_surface(256, 256);
+  SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_BLEND);
+  Surface below = make_surface(256, 256);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      const auto u = static_cast<std::uint32_t>(x);
+      const auto v = static_cast<std::uint32_t>(y);
+      static_cast<std::uint32_t*>(below->pixels)[y * below->pitch / 4 + x] =
+          (u ^ v) << 24 | v << 16 | u << 8 | (255 - v);
+    }
+  }
+  const auto copy = [&](Uint32 format) {
+    return Surface(SDL_ConvertSurfaceFormat(below.get(), format, 0));
+  };
+  // The window's layout, and an offscreen surface's, whose top byte is alpha.
+  Surface blitted[] = {copy(SDL_PIXELFORMAT_RGB888), copy(SDL_PIXELFORMAT_ARGB8888)};
+  Surface blended[] = {copy(SDL_PIXELFORMAT_RGB888), copy(SDL_PIXELFORMAT_ARGB8888)};
+  Surface swapped = copy(SDL_PIXELFORMAT_BGR888);
+  for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        static_cast<std::uint32_t*>(source->pixels)[y * source->pitch / 4 + x] =
+            alpha << 24 | static_cast<std::uint32_t>(x) << 16 |
+            static_cast<std::uint32_t>(y) << 8 | static_cast<std::uint32_t>(x ^ 0x5a);
+    for (int f = 0; f < 2; ++f) {
+      const Surface fresh = copy(blitted[f]->format->format);
+      for (SDL_Surface* s : {blitted[f].get(), blended[f].get()})
+        std::memcpy(s->pixels, fresh->pixels, static_cast<std::size_t>(fresh->pitch) * 256);
+      SDL_BlitSurface(source.get(), nullptr, blitted[f].get(), nullptr);
+      blend_pixels(source.get(), {0, 0, 256, 256}, blended[f].get(), 0, 0);
+    }
+    const Surface fresh = copy(SDL_PIXELFORMAT_BGR888);
+    std::memcpy(swapped->pixels, fresh->pixels, static_cast<std::size_t>(fresh->pitch) * 256);
+    blend_pixels(source.get(), {0, 0, 256, 256}, swapped.get(), 0, 0);
+    for (int f = 0; f < 2; ++f) {
+      for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+          const auto at = static_cast<std::size_t>(y * blitted[f]->pitch / 4 + x);
+          ASSERT_EQ(static_cast<std::uint32_t*>(blended[f]->pixels)[at],
+                    static_cast<std::uint32_t*>(blitted[f]->pixels)[at])
+              << SDL_GetPixelFormatName(blitted[f]->format->format) << " alpha " << alpha
+              << " at " << x << ", " << y;
+        }
+      }
+    }
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x)
+        ASSERT_EQ(pixel_at(swapped.get(), x, y), pixel_at(blitted[0].get(), x, y))
+            << "red and blue swapped, alpha " << alpha << " at " << x << ", " << y;
+  }
+}
+
+// The kit cuts a text's rectangle as SDL_BlitSurface does: to the source, then to the target's
+// clip rectangle, on every side.
+TEST(BlendPixels, CutAsSDLCuts) {
+  struct Case {
+    SDL_Rect from;
+    int x, y;
+    SDL_Rect clip;
+  };
+  const Case cases[] = {
+      {{0, 0, 20, 10}, 5, 5, {0, 0, 40, 30}},     // wholly inside
+      {{-4, -3, 20, 10}, 5, 5, {0, 0, 40, 30}},   // starting before the source
+      {{6, 2, 30, 30}, 5, 5, {0, 0, 40, 30}},     // running past the source
+      {{0, 0, 20, 10}, -7, -2, {0, 0, 40, 30}},   // off the target's top left
+      {{0, 0, 20, 10}, 30, 25, {0, 0, 40, 30}},   // off its bottom right
+      {{0, 0, 20, 10}, 5, 5, {9, 7, 6, 4}},       // cut by a clip rectangle on every side
+      {{0, 0, 20, 10}, 5, 5, {30, 20, 5, 5}},     // clipped away entirely
+      {{2, 1, 0, 5}, 5, 5, {0, 0, 40, 30}},       // an empty source rectangle
+  };
+  Surface source = make_surface(20, 10);
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 20; ++x)
+      static_cast<std::uint32_t*>(source->pixels)[y * source->pitch / 4 + x] =
+          static_cast<std::uint32_t>(40 + 10 * x) << 24 | static_cast<std::uint32_t>(y * 25) << 16 |
+          0x8040u;
+  SDL_SetSurfaceBlendMode(source.get(), SDL_BLENDMODE_BLEND);
+  for (const Case& c : cases) {
+    Surface blitted(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGB888));
+    Surface blended(SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGB888));
+    for (SDL_Surface* s : {blitted.get(), blended.get()}) {
+      SDL_FillRect(s, nullptr, 0x203040);
+      SDL_SetClipRect(s, &c.clip);
+    }
+    SDL_Rect from = c.from;
+    SDL_Rect where{c.x, c.y, 0, 0};
+    SDL_BlitSurface(source.get(), &from, blitted.get(), &where);
+    blend_pixels(source.get(), c.from, blended.get(), c.x, c.y);
+    for (int y = 0; y < 30; ++y)
+      for (int x = 0; x < 40; ++x)
+        ASSERT_EQ(pixel_at(blended.get(), x, y), pixel_at(blitted.get(), x, y))
+            << "from " << c.from.x << "," << c.from.y << " " << c.from.w << "x" << c.from.h
+            << " to " << c.x << "," << c.y << " at " << x << ", " << y;
+  }
+}
+
 // Around a disc the layer leaves every pixel within the radius as it was, cut by the edges.
 TEST(BlendLayer, AroundADiscSameAsBlittingALayerWithATransparentDisc) {
   struct Disc {
     int cx, cy, radius;
   };
-  for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888}) {
+  for (Uint32 format :
+       {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ABGR8888, SDL_PIXELFORMAT_RGBA8888}) {
     for (const Disc d : {Disc{100, 20, 15}, Disc{-5, 3, 12}, Disc{258, 39, 9}, Disc{50, 500, 5},
                          Disc{130, 20, 5}, Disc{130, 36, 25}, Disc{200, 5, 13}}) {
       Surface fast(SDL_CreateRGBSurfaceWithFormat(0, 261, 40, 32, format));
-      Surface slow(SDL_CreateRGBSurfaceWithFormat(0, 261, 40, 32, format));
+      Surface slow(SDL_CreateRGBSurfaceWithFormat(0, 261, 40, 32, reference_format(format)));
       for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 261; ++x) {
           const Color below{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(6 * y), 200};

@@ -1,6 +1,6 @@
 // Helpers for driving the page in Debian's headless Chromium through the DevTools protocol, from
 // outside, as a player would: no hook inside the game.
-import { writeFile } from "node:fs/promises";
+import { readFile, writeFile } from "node:fs/promises";
 import puppeteer from "puppeteer-core";
 
 // Keeps, from outside the game, the loudest sample the page sends to its speakers: every node
@@ -160,3 +160,35 @@ export const stored_table = (page) =>
         };
       }),
   );
+
+// The canvas's pixels against the desktop's picture of the same screen (a binary PPM that
+// tests/web/desktop_frame writes): the number of pixels that differ in any channel, and the
+// first few of them, "x,y page r,g,b desktop r,g,b".
+export async function differences_from(page, ppm_file) {
+  const ppm = await readFile(ppm_file);
+  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(ppm.subarray(0, 32).toString("latin1"));
+  if (!header) throw new Error(`${ppm_file} is no binary PPM`);
+  const [w, h] = [Number(header[1]), Number(header[2])];
+  const desktop = ppm.subarray(header[0].length);
+  const shown = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let bytes = "";
+    for (let i = 0; i < d.length; i += 0x8000)
+      bytes += String.fromCharCode(...d.subarray(i, i + 0x8000));
+    return { w: c.width, h: c.height, data: btoa(bytes) };
+  });
+  if (shown.w !== w || shown.h !== h)
+    return { count: w * h, first: [`canvas ${shown.w}x${shown.h}, desktop ${w}x${h}`] };
+  const canvas = Buffer.from(shown.data, "base64");
+  let count = 0;
+  const first = [];
+  for (let p = 0; p < w * h; ++p) {
+    const a = canvas.subarray(4 * p, 4 * p + 3);
+    const b = desktop.subarray(3 * p, 3 * p + 3);
+    if (a[0] !== b[0] || a[1] !== b[1] || a[2] !== b[2]) {
+      if (++count <= 5) first.push(`${p % w},${Math.floor(p / w)} page ${[...a]} desktop ${[...b]}`);
+    }
+  }
+  return { count, first };
+}

@@ -1,9 +1,11 @@
 // The page played from outside in headless Chromium, as a player would: the menu, a name typed
-// with a letter outside ASCII, play, a whole lost game whose result must reach IndexedDB, and the
+// with a letter outside ASCII and a name in Hebrew, each pixel for pixel the desktop's picture of
+// the same screen (FOLDER/desktop-*.ppm, from page_test.sh), play, a whole lost game whose result must reach IndexedDB, and the
 // menu listing it after a reload. Pixels are read where the desktop's end-to-end tests read them.
 //   node page_check.mjs URL FOLDER
 import {
   avatar_speed,
+  differences_from,
   display_at_144_hz,
   drawn,
   listen_to_the_output,
@@ -21,7 +23,7 @@ const BLUE = [30, 144, 255];
 const WHITE = [255, 255, 255];
 const YELLOW = [255, 223, 0];
 const NAME_LAYER_ALPHA = 240;
-// SDL's blend of a layer of black at alpha a over d, as the drawing kit's tests have it.
+// The kit's blend of a layer of black at alpha a over d, the same on the desktop and the page.
 const over_black = (a, d) => d.map((c) => (c * (255 - a)) >> 8);
 const FAINT_BLUE = over_black(NAME_LAYER_ALPHA, BLUE);
 
@@ -37,6 +39,11 @@ const check = (what, ok, detail = "") => {
 };
 
 const { browser, page } = await open_page(url, listen_to_the_output);
+// The kit blends with one formula on every processor, so the page's pixels are the desktop's.
+const same_as_desktop = async (what, ppm) => {
+  const { count, first } = await differences_from(page, `${folder}/${ppm}`);
+  check(`${what} is the desktop's pixel for pixel`, count === 0, `${count} pixels differ: ${first.join("; ")}`);
+};
 const pixel = (x, y) =>
   page.evaluate(
     (x, y) =>
@@ -93,22 +100,32 @@ try {
   check("the canvas has the window's starting size", size[0] === 600 && size[1] === 720, `${size}`);
   await settle(500);
   await shoot(page, `${folder}/menu.png`);
+  await same_as_desktop("the menu", "desktop-menu.ppm");
   check("the menu hides the maze", near(await pixel(34, 50), BLACK, 0), `${await pixel(34, 50)}`);
   check("an empty table lists nothing", (await lit_in_first_line()) === 0);
 
   await page.keyboard.press("Enter");
-  await wait_for_pixel(34, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) through the name entry");
+  await wait_for_pixel(34, 50, FAINT_BLUE, 0, "wall outline of cell (0, 0) through the name entry");
   // The canvas fills the browser's window and follows it, as the desktop's window does: the maze
   // re-centred at 800 wide, and back after a shrink to one pixel.
   await page.setViewport({ width: 800, height: 720 });
-  await wait_for_pixel(134, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) after widening to 800");
+  await wait_for_pixel(134, 50, FAINT_BLUE, 0, "wall outline of cell (0, 0) after widening to 800");
   await page.setViewport({ width: 1, height: 1 });
   await settle(300);
   await page.setViewport({ width: 600, height: 720 });
-  await wait_for_pixel(34, 50, FAINT_BLUE, 2, "wall outline of cell (0, 0) back at 600 wide");
+  await wait_for_pixel(34, 50, FAINT_BLUE, 0, "wall outline of cell (0, 0) back at 600 wide");
   await type_text(page, "Zoë");
   await settle(300);
   await shoot(page, `${folder}/name.png`);
+  await same_as_desktop("the name entry with a Latin name", "desktop-name-latin.ppm");
+  for (let i = 0; i < 3; ++i) await page.keyboard.press("Backspace");
+  await type_text(page, "שלום");
+  await settle(300);
+  await shoot(page, `${folder}/name-hebrew.png`);
+  await same_as_desktop("the name entry with a Hebrew name", "desktop-name-hebrew.ppm");
+  for (let i = 0; i < 4; ++i) await page.keyboard.press("Backspace");
+  await type_text(page, "Zoë");
+  await settle(300);
   await page.keyboard.press("Enter");
   await wait_for_pixel(104, 92, WHITE, 0, "dot of cell (2, 1) in play");
   await wait_for_pixel(300, 512, YELLOW, 0, "avatar at its start cell");

@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The page built for the browser and played in Debian's headless Chromium from outside:
-#   page_test.sh BUILD_DIR
-# Builds the libraries (scripts/web-deps, cached) and the page into BUILD_DIR/web-page, serves
-# it on a free port of 127.0.0.1 and runs page_check.mjs against it. Libraries that cannot be
+#   page_test.sh BUILD_DIR DESKTOP_FRAME
+# Builds the libraries (scripts/web-deps, cached) and the page into BUILD_DIR/web-page, paints
+# the desktop's pictures of the screens the page must match with DESKTOP_FRAME, serves the page
+# on a free port of 127.0.0.1 and runs page_check.mjs against it. Libraries that cannot be
 # built fail the test: the page is part of the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=$(realpath -m "$1/web-page")
+desktop_frame=$(realpath "$2")
 mkdir -p "$out"
 
 prefix=$(bash "$root/scripts/web-deps") ||
@@ -31,4 +33,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 mkdir -p "$out/shots"
+"$desktop_frame" "$out/shots/desktop-menu.ppm"
+"$desktop_frame" "$out/shots/desktop-name-latin.ppm" "Zoë"
+"$desktop_frame" "$out/shots/desktop-name-hebrew.ppm" "שלום"
 node "$root/tests/web/page_check.mjs" "http://127.0.0.1:$port/" "$out/shots"
