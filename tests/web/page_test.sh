@@ -2,8 +2,8 @@
 # The page built for the browser and played in Debian's headless Chromium from outside:
 #   page_test.sh BUILD_DIR
 # Builds the libraries (scripts/web-deps, cached) and the page into BUILD_DIR/web-page, serves
-# it on a free port of 127.0.0.1 and runs page_check.mjs against it. Libraries that cannot be
-# built fail the test: the page is part of the game.
+# it on a free port of 127.0.0.1 and runs page_check.mjs and two_tabs.mjs against it. Libraries
+# that cannot be built fail the test: the page is part of the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=$(realpath -m "$1/web-page")
@@ -31,4 +31,7 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 mkdir -p "$out/shots"
-node "$root/tests/web/page_check.mjs" "http://127.0.0.1:$port/" "$out/shots"
+status=0
+node "$root/tests/web/page_check.mjs" "http://127.0.0.1:$port/" "$out/shots" || status=1
+node "$root/tests/web/two_tabs.mjs" "http://127.0.0.1:$port/" "$out/shots" || status=1
+exit "$status"
