@@ -1,12 +1,49 @@
-// The writer in a browser tab: a page has one thread, so each result is entered in the frame
-// that ends the game, into the table's folder, which lives in memory over IndexedDB (mounted by
-// the page's start-up). The write reaches IndexedDB only once FS.syncfs has finished; it is
-// started at once, and a page closed before it finishes loses that result.
+// The writer in a browser tab. A page has one thread and its frame must not wait, so a result is
+// handed to the page's script and entered later, in a turn: under the Web Locks API's lock, which
+// every tab of the game's origin asks for by one name, the table's folder is read afresh from
+// IndexedDB (another tab may have entered a result since this one read it), the result entered
+// with save_highscore as on the desktop, and the folder written back to IndexedDB; the lock goes
+// only once that write has finished, so the next tab's read sees it. A page closed before its
+// turn has finished loses that result.
 
 #include <emscripten.h>
 
+#include <cstdint>
+
 #include "scores/table_store.hpp"
 #include "scores/table_writer.hpp"
+
+namespace {
+
+using EnterFirst = void (*)(TableWriter*);
+
+// clang-format off
+// enter_first: a function of the page's table (dynCall's 'vi') that enters the writer's oldest
+// waiting result into the folder in memory.
+EM_JS(void, take_turn_at_table, (EnterFirst enter_first, TableWriter* writer), {
+  var turn = function() {
+    return new Promise(function(done) {
+      FS.syncfs(true, function(error) {
+        if (error) console.error("gluttle: the high-score table could not be read again from IndexedDB: " + error);
+        dynCall("vi", enter_first, [writer]);
+        FS.syncfs(false, function(error) {
+          if (error) console.error("gluttle: the high-score table was not kept in IndexedDB: " + error);
+          done();
+        });
+      });
+    });
+  };
+  // A page served over plain http from another host than this machine has no locks (they are
+  // only for secure contexts): there the tabs do not take turns.
+  var in_turn = function(then) {
+    if (navigator.locks) return navigator.locks.request("gluttle-highscores", then);
+    return then();
+  };
+  in_turn(turn);
+});
+// clang-format on
+
+}  // namespace
 
 TableWriter::TableWriter(std::filesystem::path dir) : dir_(std::move(dir)) {}
 
@@ -15,14 +52,14 @@ TableWriter::~TableWriter() = default;
 // By value as the header has it: the desktop's writer moves the name into its queue.
 // cppcheck-suppress passedByValue
 void TableWriter::enter(std::string name, std::int64_t score) {
-  save_highscore(dir_, name, score);
-  // clang-format off
-  EM_ASM({
-    FS.syncfs(false, function(error) {
-      if (error) console.error("gluttle: the high-score table was not kept in IndexedDB: " + error);
-    });
-  });
-  // clang-format on
+  waiting_.emplace_back(std::move(name), score);
+  // Turns come in the order they were asked for, so each takes the oldest result.
+  EnterFirst enter_first = [](TableWriter* writer) {
+    auto [first_name, first_score] = std::move(writer->waiting_.front());
+    writer->waiting_.pop_front();
+    save_highscore(writer->dir_, first_name, first_score);
+  };
+  take_turn_at_table(enter_first, this);
 }
 
-bool TableWriter::finish(std::chrono::milliseconds /*bound*/) { return true; }
+bool TableWriter::finish(std::chrono::milliseconds /*bound*/) { return waiting_.empty(); }

@@ -79,14 +79,35 @@ export async function avatar_speed(page) {
   return (x0 - x1) / ((t1 - t0) / 1000);
 }
 
-// before: a function run in the page before any of its scripts.
-export async function open_page(url, before = null) {
-  const browser = await puppeteer.launch({
+// One browser, one profile: its tabs share the origin's IndexedDB and locks.
+export const open_browser = () =>
+  puppeteer.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
     args: ["--no-sandbox", "--window-size=600,720"],
   });
-  const page = await browser.newPage();
+
+// before: a function run in the page before any of its scripts.
+export async function open_page(url, before = null) {
+  const browser = await open_browser();
+  const page = await open_tab(browser, url, before);
+  return { browser, page };
+}
+
+export const open_tab = (browser, url, before = null) => prepare(browser.newPage(), url, before);
+
+// A page in a window of its own in the browser, so that it keeps its animation frames while
+// another page is in front.
+export async function open_window(browser, url) {
+  const session = await browser.target().createCDPSession();
+  const { targetId } = await session.send("Target.createTarget", { url: "about:blank", newWindow: true });
+  await session.detach();
+  const target = await browser.waitForTarget((t) => t._targetId === targetId);
+  return prepare(target.page(), url, null);
+}
+
+async function prepare(opening, url, before) {
+  const page = await opening;
   page.on("console", (m) => {
     if (!m.text().includes("willReadFrequently")) console.log(`page: ${m.text()}`);
   });
@@ -94,7 +115,30 @@ export async function open_page(url, before = null) {
   await page.setViewport({ width: 600, height: 720 });
   if (before) await page.evaluateOnNewDocument(before);
   await page.goto(url, { waitUntil: "load" });
-  return { browser, page };
+  return page;
+}
+
+// Run in a page of the game's origin: keeps a read-write transaction open on the table's store
+// (emscripten's IDBFS database of the mount point /table, store FILE_DATA) by asking it for one
+// more record each time the last one comes back, until window.gluttle_let_go is set. Any other
+// transaction on that store waits meanwhile. window.gluttle_holding is true while it holds.
+export function hold_the_table_store() {
+  return new Promise((resolve, reject) => {
+    const request = indexedDB.open("/table");
+    request.onerror = () => reject(new Error("no IndexedDB database /table"));
+    request.onsuccess = () => {
+      const transaction = request.result.transaction("FILE_DATA", "readwrite");
+      const store = transaction.objectStore("FILE_DATA");
+      window.gluttle_let_go = false;
+      window.gluttle_holding = true;
+      transaction.oncomplete = transaction.onabort = () => (window.gluttle_holding = false);
+      const again = () => {
+        if (!window.gluttle_let_go) store.get("/table/highscores.json").onsuccess = again;
+      };
+      again();
+      resolve();
+    };
+  });
 }
 
 // Types text as a keyboard of the text's script does: a key press carrying each character, which

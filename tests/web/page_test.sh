@@ -3,8 +3,8 @@
 #   page_test.sh BUILD_DIR DESKTOP_FRAME
 # Builds the libraries (scripts/web-deps, cached) and the page into BUILD_DIR/web-page, paints
 # the desktop's pictures of the screens the page must match with DESKTOP_FRAME, serves the page
-# on a free port of 127.0.0.1 and runs page_check.mjs against it. Libraries that cannot be
-# built fail the test: the page is part of the game.
+# on a free port of 127.0.0.1 and runs page_check.mjs and two_tabs.mjs against it. Libraries
+# that cannot be built fail the test: the page is part of the game.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 out=$(realpath -m "$1/web-page")
@@ -36,4 +36,7 @@ mkdir -p "$out/shots"
 "$desktop_frame" "$out/shots/desktop-menu.ppm"
 "$desktop_frame" "$out/shots/desktop-name-latin.ppm" "Zoë"
 "$desktop_frame" "$out/shots/desktop-name-hebrew.ppm" "שלום"
-node "$root/tests/web/page_check.mjs" "http://127.0.0.1:$port/" "$out/shots"
+status=0
+node "$root/tests/web/page_check.mjs" "http://127.0.0.1:$port/" "$out/shots" || status=1
+node "$root/tests/web/two_tabs.mjs" "http://127.0.0.1:$port/" "$out/shots" || status=1
+exit "$status"
