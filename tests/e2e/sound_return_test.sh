@@ -340,8 +340,12 @@ case "$WHEN" in
     [ "$(count "$YELLOW" 0 380 600 30)" -gt "$before" ] || fail "$CASE: the guess did not grow"
     ;;
   play)
-    # Down: the dot of (1, 15), and whatever follows (a chaser may be near by now).
+    # Down: the dot of (1, 15), and whatever follows (a chaser may be near by now). A chaser may
+    # also have caught the avatar while the server was away, silently, and sent it back to the
+    # start, where Down leads nowhere: Right then eats the dot of (10, 16).
     xdotool key Down
+    sleep 0.5
+    xdotool key Right
     wait_for_tone "$E2E_TMP/after.raw" "the first tone after the server came back"
     ;;
 esac
