@@ -236,3 +236,24 @@ export async function differences_from(page, ppm_file) {
   }
   return { count, first };
 }
+
+// A script's checks: each says what it checks, a failure one line; finish prints the plain
+// closing line and ends the script with its status.
+export function checks() {
+  let passed = 0;
+  let failed = 0;
+  return {
+    check(what, ok, detail = "") {
+      if (ok) {
+        ++passed;
+      } else {
+        ++failed;
+        console.log(`FAIL: ${what} ${detail}`);
+      }
+    },
+    finish(name) {
+      console.log(`${name}: ${passed} passed, ${failed} failed`);
+      process.exit(failed === 0 ? 0 : 1);
+    },
+  };
+}

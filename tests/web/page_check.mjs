@@ -4,6 +4,7 @@
 // menu listing it after a reload. Pixels are read where the desktop's end-to-end tests read them.
 //   node page_check.mjs URL FOLDER
 import {
+  checks,
   avatar_speed,
   differences_from,
   display_at_144_hz,
@@ -27,16 +28,7 @@ const NAME_LAYER_ALPHA = 240;
 const over_black = (a, d) => d.map((c) => (c * (255 - a)) >> 8);
 const FAINT_BLUE = over_black(NAME_LAYER_ALPHA, BLUE);
 
-let passed = 0;
-let failed = 0;
-const check = (what, ok, detail = "") => {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    console.log(`FAIL: ${what} ${detail}`);
-  }
-};
+const { check, finish } = checks();
 
 const { browser, page } = await open_page(url, listen_to_the_output);
 // The kit blends with one formula on every processor, so the page's pixels are the desktop's.
@@ -187,5 +179,4 @@ try {
   }
 }
 
-console.log(`page: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish("page");

@@ -5,6 +5,7 @@
 // result. Once it lets go, the tabs must take turns: the second reads the table the first wrote.
 //   node two_tabs.mjs URL FOLDER
 import {
+  checks,
   drawn,
   hold_the_table_store,
   open_browser,
@@ -19,16 +20,7 @@ const [url, folder] = process.argv.slice(2);
 const BLACK = [10, 10, 15];
 const YELLOW = [255, 223, 0];
 
-let passed = 0;
-let failed = 0;
-const check = (what, ok, detail = "") => {
-  if (ok) {
-    ++passed;
-  } else {
-    ++failed;
-    console.log(`FAIL: ${what} ${detail}`);
-  }
-};
+const { check, finish } = checks();
 
 // Pixels of the canvas in a band for which `keep` holds.
 const count_in = (page, [x, y, w, h], keep) =>
@@ -124,5 +116,4 @@ try {
   await browser.close();
 }
 
-console.log(`two tabs: ${passed} passed, ${failed} failed`);
-process.exit(failed === 0 ? 0 : 1);
+finish("two tabs");
