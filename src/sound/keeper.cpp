@@ -44,16 +44,10 @@ bool AudioKeeper::let_go(std::chrono::milliseconds bound) {
   return ended;
 }
 
-std::int64_t AudioKeeper::now_ms() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
 bool AudioKeeper::tell_lost() {
   if (lost_ || !open_) return false;
   lost_ = true;
-  report("the sound output went away; the game plays on silently and opens it again when it can");
+  report("%s", OUTPUT_LOST);
   return true;
 }
 

@@ -133,7 +133,14 @@ class AudioKeeper {
   bool attempt();
   void shut();
   bool tell_lost();  // under wait_
-  std::int64_t now_ms() const;
+  static std::int64_t now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  }
+  // The one line a lost output costs, on every platform.
+  static constexpr const char* OUTPUT_LOST =
+      "the sound output went away; the game plays on silently and opens it again when it can";
   // SDL_mixer's music hook, which it calls first thing in every buffer it mixes.
   static void begin_buffer(void* keeper, Uint8* stream, int length);
 
