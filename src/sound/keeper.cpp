@@ -91,7 +91,7 @@ bool AudioKeeper::reports_losses(const char* driver) {
 
 void AudioKeeper::begin_buffer(void* keeper, Uint8* /*stream*/, int /*length*/) {
   auto& k = *static_cast<AudioKeeper*>(keeper);
-  k.last_buffer_ = k.now_ms();
+  k.last_buffer_ = now_ms();
   {
     std::unique_lock lock(k.tones_);
     // Called with the mixer held, so nothing else mixes meanwhile; Mix_Playing takes the same
@@ -99,7 +99,7 @@ void AudioKeeper::begin_buffer(void* keeper, Uint8* /*stream*/, int /*length*/) 
     if (k.may_wait_) {
       k.asked_.wait_for(lock, k.times_.rest,
                         [&] { return k.shutting_ || !k.waiting_.empty() || Mix_Playing(-1) > 0; });
-      k.last_buffer_ = k.now_ms();
+      k.last_buffer_ = now_ms();
     }
     k.starting_.swap(k.waiting_);
   }
