@@ -177,7 +177,12 @@ begin_game() {
 # Left one cell and up the column: dots at (8, 16), (8, 15) and (8, 14).
 eat_three_dots() {
   xdotool key Left
-  sleep 0.05
+  # Two presses in one frame leave only the later: Up waits until the avatar has set off.
+  for _ in $(seq 100); do
+    shoot
+    [ "$(pixel 300 512)" != "$YELLOW" ] && break
+    sleep 0.05
+  done
   xdotool key Up
   wait_for_pixel 272 456 "$YELLOW" "$CASE: avatar stopped at cell (8, 14)"
 }
