@@ -176,15 +176,26 @@ begin_game() {
 
 # Left one cell and up the column: dots at (8, 16), (8, 15) and (8, 14).
 eat_three_dots() {
-  xdotool key Left
-  # Two presses in one frame leave only the later: Up waits until the avatar has set off.
-  for _ in $(seq 100); do
-    shoot
-    [ "$(pixel 300 512)" != "$YELLOW" ] && break
-    sleep 0.05
+  local tries
+  for tries in 1 2 3; do
+    # Up must come in a later frame than Left (two presses in one frame leave only the later),
+    # and within the 14 frames before the avatar passes (8, 16); a loaded machine can be slower
+    # to take a screenshot than that, so a few Ups follow Left at once.
+    xdotool key Left
+    for _ in 1 2 3 4 5; do
+      sleep 0.03
+      xdotool key Up
+    done
+    for i in $(seq 100); do
+      shoot
+      [ "$(pixel 272 456)" = "$YELLOW" ] && return 0
+      # Every Up came in Left's frame: the avatar still stands at the start, wanting Up.
+      [ "$i" -ge 20 ] && [ "$(pixel 300 512)" = "$YELLOW" ] && break
+      sleep 0.1
+    done
+    [ "$(pixel 300 512)" = "$YELLOW" ] || break
   done
-  xdotool key Up
-  wait_for_pixel 272 456 "$YELLOW" "$CASE: avatar stopped at cell (8, 14)"
+  fail "$CASE: avatar stopped at cell (8, 14) after $tries tries: pixel (272, 456) is $(pixel 272 456)"
 }
 
 went_away_lines() { grep -c '^gluttle: the sound output went away' "$E2E_TMP/stderr" || true; }
