@@ -51,8 +51,12 @@ function(add_gluttle_page)
   target_link_options(gluttle PRIVATE
     -sALLOW_MEMORY_GROWTH=1
     -lidbfs.js
+    # The page hands what an input method commits to the game (web/index.html).
+    "-sEXPORTED_RUNTIME_METHODS=ccall"
     # SDL's audio for the browser calls these, and emscripten 3.1.6 does not bring them by itself.
     # (From a file: CMake would escape the names' dollar signs on the command line.)
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/cmake/web_library_funcs.json"
     "SHELL:--preload-file ${fonts}@/fonts")
+  # The folder a static host serves, as it is: cmake --install BUILD --prefix FOLDER.
+  install(DIRECTORY "${site}/" DESTINATION .)
 endfunction()

@@ -3,8 +3,9 @@
 // every tab of the game's origin asks for by one name, the table's folder is read afresh from
 // IndexedDB (another tab may have entered a result since this one read it), the result entered
 // with save_highscore as on the desktop, and the folder written back to IndexedDB; the lock goes
-// only once that write has finished, so the next tab's read sees it. A page closed before its
-// turn has finished loses that result.
+// only once that write has finished, so the next tab's read sees it. A result counts as waiting
+// until then (finish), so that the page can hold the end of a game back until it is stored. A
+// page closed before its turn has finished loses that result.
 
 #include <emscripten.h>
 
@@ -15,12 +16,12 @@
 
 namespace {
 
-using EnterFirst = void (*)(TableWriter*);
+using OfWriter = void (*)(TableWriter*);
 
 // clang-format off
-// enter_first: a function of the page's table (dynCall's 'vi') that enters the writer's oldest
-// waiting result into the folder in memory.
-EM_JS(void, take_turn_at_table, (EnterFirst enter_first, TableWriter* writer), {
+// enter_first and stored: functions of the page's table (dynCall's 'vi') that enter the writer's
+// oldest waiting result into the folder in memory, and let it go once IndexedDB holds it.
+EM_JS(void, take_turn_at_table, (OfWriter enter_first, OfWriter stored, TableWriter* writer), {
   var turn = function() {
     return new Promise(function(done) {
       FS.syncfs(true, function(error) {
@@ -28,6 +29,7 @@ EM_JS(void, take_turn_at_table, (EnterFirst enter_first, TableWriter* writer), {
         dynCall("vi", enter_first, [writer]);
         FS.syncfs(false, function(error) {
           if (error) console.error("gluttle: the high-score table was not kept in IndexedDB: " + error);
+          dynCall("vi", stored, [writer]);
           done();
         });
       });
@@ -54,12 +56,13 @@ TableWriter::~TableWriter() = default;
 void TableWriter::enter(std::string name, std::int64_t score) {
   waiting_.emplace_back(std::move(name), score);
   // Turns come in the order they were asked for, so each takes the oldest result.
-  EnterFirst enter_first = [](TableWriter* writer) {
-    auto [first_name, first_score] = std::move(writer->waiting_.front());
-    writer->waiting_.pop_front();
+  OfWriter enter_first = [](TableWriter* writer) {
+    const auto& [first_name, first_score] = writer->waiting_.front();
     save_highscore(writer->dir_, first_name, first_score);
   };
-  take_turn_at_table(enter_first, this);
+  OfWriter stored = [](TableWriter* writer) { writer->waiting_.pop_front(); };
+  take_turn_at_table(enter_first, stored, this);
 }
 
+// A page cannot wait: only says whether every result handed over is in IndexedDB.
 bool TableWriter::finish(std::chrono::milliseconds /*bound*/) { return waiting_.empty(); }

@@ -7,10 +7,15 @@
 #include <SDL2/SDL_ttf.h>
 #include <emscripten.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "game/game.hpp"
 #include "report/report.hpp"
@@ -27,6 +32,23 @@ namespace {
 constexpr const char* CAPTION = "Gluttle: Vexilune";
 constexpr const char* TABLE_FOLDER = "/table";
 
+// The window's surface, which shows nothing while a result waits for IndexedDB: a player who sees
+// a game's end may close the tab, and the result must be stored by then. The loop then paints
+// and shows the whole picture at the first frame after it is stored (loop.hpp).
+class StoredFirst final : public Screen {
+ public:
+  StoredFirst(SDL_Window* window, TableWriter& writer) : window_(window), writer_(writer) {}
+  SDL_Surface* surface() override { return window_.surface(); }
+  bool present(const std::vector<SDL_Rect>& parts) override {
+    return results_stored() && window_.present(parts);
+  }
+  bool results_stored() { return writer_.finish(std::chrono::milliseconds(0)); }
+
+ private:
+  WindowScreen window_;
+  TableWriter& writer_;
+};
+
 // Everything the frames use, alive as long as the page.
 struct Page {
   SDL_Window* window = nullptr;
@@ -37,7 +59,7 @@ struct Page {
   SdlClock clock;
   Outside outside{silent, TABLE_FOLDER, &table_writer, &audio};
   std::unique_ptr<Game> game;
-  std::unique_ptr<WindowScreen> screen;
+  std::unique_ptr<StoredFirst> screen;
   std::unique_ptr<Loop> loop;
   FrameGate gate{clock};
   bool table_read = false;
@@ -47,7 +69,8 @@ Page* page = nullptr;
 
 void animation_frame() {
   Page& p = *page;
-  if (!p.table_read || !p.gate.due()) return;
+  // While a result waits, the game stands on the frame that ended it, unshown.
+  if (!p.table_read || !p.screen->results_stored() || !p.gate.due()) return;
   if (!p.loop->frame(p.clock.milliseconds(), poll_events())) emscripten_cancel_main_loop();
 }
 
@@ -56,6 +79,26 @@ void animation_frame() {
 // Called by the page once IndexedDB's copy of the table's folder is in memory.
 extern "C" EMSCRIPTEN_KEEPALIVE void gluttle_table_read() {
   if (page != nullptr) page->table_read = true;
+}
+
+// Called by the page with text an input method (or an emoji panel) committed, which comes with no
+// key press: SDL then has no keypress of its own to make text of. It reaches the game as a
+// desktop's input method's text does, a text event without a key-down, in pieces that fit SDL's
+// event and never split a character.
+extern "C" EMSCRIPTEN_KEEPALIVE void gluttle_text_committed(const char* text) {
+  constexpr std::size_t room = sizeof(SDL_TextInputEvent::text) - 1;
+  std::string_view rest(text);
+  while (!rest.empty()) {
+    std::size_t n = std::min(room, rest.size());
+    // Back to the start of a character: continuation bytes are 10xxxxxx.
+    while (n < rest.size() && n > 0 && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) --n;
+    if (n == 0) return;  // not UTF-8: nothing the game could take
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    rest.substr(0, n).copy(e.text.text, n);
+    SDL_PushEvent(&e);
+    rest.remove_prefix(n);
+  }
 }
 
 // clang-format off
@@ -94,7 +137,7 @@ int main() {
   }
   page->game =
       std::make_unique<Game>(make_game(std::random_device{}(), page->clock.milliseconds()));
-  page->screen = std::make_unique<WindowScreen>(page->window);
+  page->screen = std::make_unique<StoredFirst>(page->window, page->table_writer);
   page->loop = std::make_unique<Loop>(*page->game, page->fonts, page->outside, *page->screen);
 
   // The menu lists the table, so the first frame waits for IndexedDB's copy of it.

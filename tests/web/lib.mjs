@@ -142,9 +142,9 @@ export function hold_the_table_store() {
 }
 
 // Types text as a keyboard of the text's script does: a key press carrying each character, which
-// the page turns into SDL's text event. (Puppeteer's own typing inserts characters missing from
-// its US layout as an input method would, straight into an editable element; the canvas is none,
-// so those never reach the game: see HACKING.)
+// SDL turns into its text event. (Puppeteer's own typing inserts characters missing from its US
+// layout as an input method would, with no key press: those take the page's other road, which
+// page_check.mjs tests on its own.)
 export async function type_text(page, text) {
   const cdp = await page.createCDPSession();
   for (const ch of text) {
@@ -205,6 +205,32 @@ export const stored_table = (page) =>
       }),
   );
 
+// Whether the canvas shows the end of a lost game: "GAME OVER" in red in the middle of the window
+// and "PRESS 'R' FOR MENU" in white under it, each hundreds of pixels where the scene behind them
+// (chasers, items, dots) has a few dozen at most.
+export const end_shown = (page) =>
+  page.evaluate(() => {
+    const count = (x, y, w, h, [r, g, b]) => {
+      const d = document.getElementById("canvas").getContext("2d").getImageData(x, y, w, h).data;
+      let n = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] === r && d[i + 1] === g && d[i + 2] === b) ++n;
+      return n;
+    };
+    return count(240, 336, 120, 22, [255, 0, 0]) > 150 && count(210, 378, 180, 14, [255, 255, 255]) > 150;
+  });
+
+// The canvas's pixels, RGBA, row by row.
+export async function canvas_pixels(page) {
+  const data = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
+    let bytes = "";
+    for (let i = 0; i < d.length; i += 0x8000) bytes += String.fromCharCode(...d.subarray(i, i + 0x8000));
+    return btoa(bytes);
+  });
+  return Buffer.from(data, "base64");
+}
+
 // The canvas's pixels against the desktop's picture of the same screen (a binary PPM that
 // tests/web/desktop_frame writes): the number of pixels that differ in any channel, and the
 // first few of them, "x,y page r,g,b desktop r,g,b".
@@ -214,17 +240,10 @@ export async function differences_from(page, ppm_file) {
   if (!header) throw new Error(`${ppm_file} is no binary PPM`);
   const [w, h] = [Number(header[1]), Number(header[2])];
   const desktop = ppm.subarray(header[0].length);
-  const shown = await page.evaluate(() => {
-    const c = document.getElementById("canvas");
-    const d = c.getContext("2d").getImageData(0, 0, c.width, c.height).data;
-    let bytes = "";
-    for (let i = 0; i < d.length; i += 0x8000)
-      bytes += String.fromCharCode(...d.subarray(i, i + 0x8000));
-    return { w: c.width, h: c.height, data: btoa(bytes) };
-  });
-  if (shown.w !== w || shown.h !== h)
-    return { count: w * h, first: [`canvas ${shown.w}x${shown.h}, desktop ${w}x${h}`] };
-  const canvas = Buffer.from(shown.data, "base64");
+  const shown = await page.evaluate(() => [document.getElementById("canvas").width, document.getElementById("canvas").height]);
+  if (shown[0] !== w || shown[1] !== h)
+    return { count: w * h, first: [`canvas ${shown[0]}x${shown[1]}, desktop ${w}x${h}`] };
+  const canvas = await canvas_pixels(page);
   let count = 0;
   const first = [];
   for (let p = 0; p < w * h; ++p) {

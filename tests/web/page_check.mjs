@@ -1,14 +1,22 @@
-// The page played from outside in headless Chromium, as a player would: the menu, a name typed
-// with a letter outside ASCII and a name in Hebrew, each pixel for pixel the desktop's picture of
-// the same screen (FOLDER/desktop-*.ppm, from page_test.sh), play, a whole lost game whose result must reach IndexedDB, and the
-// menu listing it after a reload. Pixels are read where the desktop's end-to-end tests read them.
+// The page played from outside in headless Chromium, as a player would: the menu over a damaged
+// table, a name typed with a letter outside ASCII, a name in Hebrew, text inserted without a key
+// and a name an input method composed, each pixel for pixel the desktop's picture of the same
+// screen (FOLDER/desktop-*.ppm, from page_test.sh), play, a whole lost game whose end shows only
+// once its result is in IndexedDB, the damaged table kept aside, and the menu listing the result
+// after a reload; then the pace on a 144 Hz display and the picture on a high-density screen.
+// Pixels are read where the desktop's end-to-end tests read them.
 //   node page_check.mjs URL FOLDER
+import { execFile } from "node:child_process";
+import { writeFile } from "node:fs/promises";
+import { promisify } from "node:util";
 import {
+  canvas_pixels,
   checks,
   avatar_speed,
   differences_from,
   display_at_144_hz,
   drawn,
+  end_shown,
   listen_to_the_output,
   open_page,
   settle,
@@ -29,6 +37,13 @@ const over_black = (a, d) => d.map((c) => (c * (255 - a)) >> 8);
 const FAINT_BLUE = over_black(NAME_LAYER_ALPHA, BLUE);
 
 const { check, finish } = checks();
+
+// A PNG's pixels as RGB, through ImageMagick (installed for the desktop's window tests).
+const read_png = async (file) => {
+  const { stdout } = await promisify(execFile)("convert", [file, "-depth", "8", "ppm:-"], { encoding: "buffer", maxBuffer: 1 << 26 });
+  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(stdout.subarray(0, 32).toString("latin1"));
+  return { w: Number(header[1]), h: Number(header[2]), rgb: stdout.subarray(header[0].length) };
+};
 
 const { browser, page } = await open_page(url, listen_to_the_output);
 // The kit blends with one formula on every processor, so the page's pixels are the desktop's.
@@ -83,8 +98,20 @@ const lit_in_first_line = () =>
     return lit;
   }, BLACK);
 
+const DAMAGED = '[{"name": "ADA", "score": 1';
 try {
   await until("the first frame", () => drawn(page));
+  // A table damaged in IndexedDB: the menu lists nothing, and the next result keeps it aside.
+  await page.evaluate(
+    (bytes) =>
+      new Promise((resolve) => {
+        FS.writeFile("/table/highscores.json", bytes);
+        FS.syncfs(false, resolve);
+      }),
+    DAMAGED,
+  );
+  await page.reload({ waitUntil: "load" });
+  await until("the first frame over a damaged table", () => drawn(page));
   const size = await page.evaluate(() => {
     const c = document.getElementById("canvas");
     return [c.width, c.height];
@@ -116,6 +143,24 @@ try {
   await shoot(page, `${folder}/name-hebrew.png`);
   await same_as_desktop("the name entry with a Hebrew name", "desktop-name-hebrew.ppm");
   for (let i = 0; i < 4; ++i) await page.keyboard.press("Backspace");
+  // Text that comes with no key press (an emoji panel, a character picker), then an input
+  // method's composition: each reaches the name once, as typed keys do.
+  const cdp = await page.createCDPSession();
+  await type_text(page, "Zo");
+  await cdp.send("Input.insertText", { text: "ë" });
+  await settle(300);
+  await same_as_desktop("the name entry with a letter inserted without a key", "desktop-name-latin.ppm");
+  for (let i = 0; i < 3; ++i) await page.keyboard.press("Backspace");
+  for (const composing of ["v", "vi", "vie", "viê", "Việt"])
+    await cdp.send("Input.imeSetComposition", { text: composing, selectionStart: composing.length, selectionEnd: composing.length });
+  await settle(200);
+  check("a composition still under way types nothing", (await differences_from(page, `${folder}/desktop-name-empty.ppm`)).count === 0);
+  await cdp.send("Input.insertText", { text: "Việt" });
+  await settle(300);
+  await shoot(page, `${folder}/name-composed.png`);
+  await same_as_desktop("the name entry with a name an input method composed", "desktop-name-composed.ppm");
+  await cdp.detach();
+  for (let i = 0; i < 4; ++i) await page.keyboard.press("Backspace");
   await type_text(page, "Zoë");
   await settle(300);
   await page.keyboard.press("Enter");
@@ -123,14 +168,40 @@ try {
   await wait_for_pixel(300, 512, YELLOW, 0, "avatar at its start cell");
   await shoot(page, `${folder}/play.png`);
 
+  // The table's lock, held from outside as another tab's turn would be: the game's end must not
+  // show until its result is stored, which waits for the lock.
+  await page.evaluate(() => {
+    navigator.locks.request("gluttle-highscores", () => new Promise((r) => (window.gluttle_let_go = r)));
+  });
+  const waiting_for_the_lock = () =>
+    page.evaluate(async () => (await navigator.locks.query()).pending.some((l) => l.name === "gluttle-highscores"));
   // On the start cell the red chaser takes the three lives in about 28 s; an item that appears
   // under the avatar may open a puzzle, which holds play up to 60 s unanswered.
-  let table = null;
+  let ended = true;
   try {
-    await until("a result in IndexedDB", async () => (table = await stored_table(page)) !== null, 180000);
-  } catch {}
-  check("the lost game's result reaches IndexedDB, its name in capitals, ë escaped",
-    table !== null && /^\[\{"name": "ZO\\u00cb", "score": \d+\}\]$/.test(table), `${table}`);
+    await until("the lost game's result waiting for the table", waiting_for_the_lock, 180000);
+  } catch {
+    ended = false;
+  }
+  check("the lost game asks for its turn at the table", ended);
+  await settle(1000);
+  check("the end does not show while its result waits", !(await end_shown(page)));
+  check("the result is not stored before its turn", (await stored_table(page)) === DAMAGED);
+  await page.evaluate(() => window.gluttle_let_go());
+  let shown = true;
+  try {
+    await until("the game's end", () => end_shown(page));
+  } catch {
+    shown = false;
+  }
+  const table = await stored_table(page);
+  check("the end shows once the turn has come", shown);
+  check("when the end shows, the result is in IndexedDB, its name in capitals, ë escaped",
+    /^\[\{"name": "ZO\\u00cb", "score": \d+\}\]$/.test(table), `${table}`);
+  const aside = await page.evaluate(() =>
+    FS.readdir("/table").filter((f) => f.startsWith("highscores.json.unreadable-")).map((f) => FS.readFile(`/table/${f}`, { encoding: "utf8" })),
+  );
+  check("the damaged table is kept aside", aside.length === 1 && aside[0] === DAMAGED, JSON.stringify(aside));
   await shoot(page, `${folder}/game-over.png`);
   // Each catch plays a tone (a square wave at 0.3 of full scale), and the browser lets the page
   // sound once a key has been pressed.
@@ -174,6 +245,40 @@ try {
     const speed = await avatar_speed(page);
     check("the avatar moves 120 pixels a second at 144 Hz", speed !== null && Math.abs(speed - 120) <= 12,
       `${speed} px/s`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// On a screen of devicePixelRatio 2 the canvas keeps the window's size in CSS pixels, and each
+// of its pixels is shown as a square of 2 by 2 of the screen's in its own colour: sharp, not
+// smoothed into its neighbours.
+{
+  const { browser, page } = await open_page(url);
+  try {
+    await page.setViewport({ width: 600, height: 720, deviceScaleFactor: 2 });
+    await until("the first frame at devicePixelRatio 2", () => drawn(page));
+    await settle(500);
+    const size = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return [c.width, c.height, window.devicePixelRatio];
+    });
+    check("at devicePixelRatio 2 the game's window is 600 by 720", size[0] === 600 && size[1] === 720 && size[2] === 2, `${size}`);
+    await writeFile(`${folder}/menu-dpr2.png`, await page.screenshot({ type: "png" }));
+    const screen = await read_png(`${folder}/menu-dpr2.png`);
+    const canvas = await canvas_pixels(page);
+    let off = 0;
+    let first = "";
+    for (let y = 0; y < 2 * 720 && y < screen.h; ++y)
+      for (let x = 0; x < 2 * 600 && x < screen.w; ++x) {
+        const s = 3 * (y * screen.w + x);
+        const c = 4 * ((y >> 1) * 600 + (x >> 1));
+        if (screen.rgb[s] !== canvas[c] || screen.rgb[s + 1] !== canvas[c + 1] || screen.rgb[s + 2] !== canvas[c + 2]) {
+          if (++off === 1) first = `screen (${x}, ${y}) ${[...screen.rgb.subarray(s, s + 3)]}, canvas ${[...canvas.subarray(c, c + 3)]}`;
+        }
+      }
+    check("at devicePixelRatio 2 every screen pixel is its canvas pixel's colour", screen.w === 1200 && screen.h === 1440 && off === 0,
+      `${screen.w}x${screen.h}, ${off} differ, first ${first}`);
   } finally {
     await browser.close();
   }

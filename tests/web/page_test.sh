@@ -36,6 +36,8 @@ mkdir -p "$out/shots"
 "$desktop_frame" "$out/shots/desktop-menu.ppm"
 "$desktop_frame" "$out/shots/desktop-name-latin.ppm" "Zoë"
 "$desktop_frame" "$out/shots/desktop-name-hebrew.ppm" "שלום"
+"$desktop_frame" "$out/shots/desktop-name-empty.ppm" ""
+"$desktop_frame" "$out/shots/desktop-name-composed.ppm" "Việt"
 status=0
 node "$root/tests/web/page_check.mjs" "http://127.0.0.1:$port/" "$out/shots" || status=1
 node "$root/tests/web/two_tabs.mjs" "http://127.0.0.1:$port/" "$out/shots" || status=1

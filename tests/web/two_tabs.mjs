@@ -3,10 +3,12 @@
 // table's store in IndexedDB while both games end: each tab's read of the table waits behind it,
 // so without turns both would read the same table and the later write would drop the earlier
 // result. Once it lets go, the tabs must take turns: the second reads the table the first wrote.
+// Neither shows its game's end before its result is stored.
 //   node two_tabs.mjs URL FOLDER
 import {
   checks,
   drawn,
+  end_shown,
   hold_the_table_store,
   open_browser,
   open_window,
@@ -38,20 +40,12 @@ const count_in = (page, [x, y, w, h], keep) =>
 const lit_in_line = (page, place) =>
   count_in(page, [0, 462 + 25 * (place - 1), 600, 25],
     `r !== ${BLACK[0]} || g !== ${BLACK[1]} || b !== ${BLACK[2]}`);
-// The end screen: "GAME OVER" in red in the middle of the window and the line under it in white,
-// over a picture that no longer moves (a chaser, red too, moves every frame in play).
-const CANVAS = () => {
-  const c = document.getElementById("canvas");
-  return c.toDataURL();
-};
+// The end screen over a picture that no longer moves (a chaser moves every frame in play).
+const CANVAS = () => document.getElementById("canvas").toDataURL();
 const game_over = async (page) => {
   const before = await page.evaluate(CANVAS);
   await settle(1000);
-  return (
-    (await count_in(page, [150, 330, 300, 40], "r === 255 && g === 0 && b === 0")) > 20 &&
-    (await count_in(page, [150, 372, 300, 30], "r === 255 && g === 255 && b === 255")) > 50 &&
-    (await page.evaluate(CANVAS)) === before
-  );
+  return (await end_shown(page)) && (await page.evaluate(CANVAS)) === before;
 };
 const at = (page, x, y) => count_in(page, [x, y, 1, 1],
   `r === ${YELLOW[0]} && g === ${YELLOW[1]} && b === ${YELLOW[2]}`);
@@ -80,19 +74,33 @@ try {
     }
   }
   // Both stay on the start cell, where the red chaser takes their lives; an item under the avatar
-  // may open a puzzle, which holds play up to 60 s unanswered.
+  // may open a puzzle, which holds play up to 60 s unanswered. Each game that ends asks for its
+  // turn at the table, and neither shows its end while its result waits.
+  const turns = () =>
+    holder.evaluate(async () => {
+      const { held, pending } = await navigator.locks.query();
+      return [...held, ...pending].filter((l) => l.name === "gluttle-highscores").length;
+    });
+  let asked = true;
+  try {
+    await until("both games' turns at the table", async () => (await turns()) === 2, 180000);
+  } catch {
+    asked = false;
+  }
+  check("both games end and ask for their turns", asked, `${await turns()} turns asked`);
+  for (const [name, tab] of tabs) check(`${name}'s end does not show while its result waits`, !(await end_shown(tab)));
+  check("the third tab held the table's store until both games ended",
+    (await holder.evaluate(() => window.gluttle_holding)) === true);
+  await holder.evaluate(() => (window.gluttle_let_go = true));
   for (const [name, tab] of tabs) {
     try {
-      await until(`${name}'s game over`, () => game_over(tab), 180000);
+      await until(`${name}'s game over`, () => game_over(tab), 20000);
       check(`${name}'s game ends`, true);
     } catch {
       check(`${name}'s game ends`, false);
     }
   }
   await shoot(tabs[1][1], `${folder}/two-tabs-game-over.png`);
-  check("the third tab held the table's store until both games ended",
-    (await holder.evaluate(() => window.gluttle_holding)) === true);
-  await holder.evaluate(() => (window.gluttle_let_go = true));
 
   const both = /^\[\{"name": "(ANN|BOB)", "score": \d+\}, \{"name": "(ANN|BOB)", "score": \d+\}\]$/;
   const kept = (table) => {
