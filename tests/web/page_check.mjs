@@ -35,6 +35,11 @@ const NAME_LAYER_ALPHA = 240;
 // The kit's blend of a layer of black at alpha a over d, the same on the desktop and the page.
 const over_black = (a, d) => d.map((c) => (c * (255 - a)) >> 8);
 const FAINT_BLUE = over_black(NAME_LAYER_ALPHA, BLUE);
+// The darkness over a wall, and the puzzle's layer over that or over the wall itself.
+const over = (s, a, d) => d.map((c, i) => ((s[i] * a) >> 8) + ((c * (255 - a)) >> 8));
+const ENCOUNTER_LAYER_ALPHA = 220;
+const PUZZLE_WALL = over_black(ENCOUNTER_LAYER_ALPHA, BLUE);
+const PUZZLE_DARK_WALL = over_black(ENCOUNTER_LAYER_ALPHA, over([5, 5, 10], 245, BLUE));
 
 const { check, finish } = checks();
 
@@ -63,7 +68,7 @@ const pixel = (x, y) =>
 // Within `tolerance` of each channel: a layer's blend may round by a step or two differently in
 // the page's plain C and the desktop's vector code.
 const near = (got, want, tolerance) => got.every((c, i) => Math.abs(c - want[i]) <= tolerance);
-const wait_for_pixel_on = async (on, x, y, want, what) => {
+const wait_for_pixel_on = async (on, x, y, want, what, ms = 10000) => {
   const at = () =>
     on.evaluate(
       (x, y) =>
@@ -74,7 +79,7 @@ const wait_for_pixel_on = async (on, x, y, want, what) => {
       y,
     );
   try {
-    await until(what, async () => near(await at(), want, 0), 10000);
+    await until(what, async () => near(await at(), want, 0), ms);
     check(what, true);
   } catch {
     check(what, false, `(${x}, ${y}) is ${await at()}, not ${want}`);
@@ -245,6 +250,39 @@ try {
     const speed = await avatar_speed(page);
     check("the avatar moves 120 pixels a second at 144 Hz", speed !== null && Math.abs(speed - 120) <= 12,
       `${speed} px/s`);
+  } finally {
+    await browser.close();
+  }
+}
+
+// A tab in the background gets no animation frames: the game stands still there, but its clocks
+// go on. The puzzle opened over the blindness (Left from the start: the poison item of (3, 16),
+// then the puzzle item of (2, 16)); 11 s away, and the blindness's 10 s are over when it is back.
+{
+  const { browser, page } = await open_page(url);
+  const picture = () => page.evaluate(() => document.getElementById("canvas").toDataURL());
+  try {
+    await until("the first frame of the tab that goes away", () => drawn(page));
+    await page.keyboard.press("Enter");
+    await settle(300);
+    await page.keyboard.type("A");
+    await page.keyboard.press("Enter");
+    await wait_for_pixel_on(page, 300, 512, YELLOW, "avatar at its start cell before the tab goes away");
+    await page.keyboard.press("ArrowLeft");
+    await wait_for_pixel_on(page, 34, 60, PUZZLE_DARK_WALL, "the word puzzle over the darkness");
+    // Its countdown changes the picture every second while the tab is in front.
+    const shown = await picture();
+    await settle(1500);
+    check("the puzzle's countdown changes the picture", (await picture()) !== shown);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    const away = await picture();
+    const state = await page.evaluate(() => document.visibilityState);
+    await settle(11000);
+    check("a tab in the background runs no frames", state === "hidden" && (await picture()) === away, `the tab was ${state}`);
+    await page.bringToFront();
+    // Had its clock stood still too, 8 s and more of it would be left.
+    await wait_for_pixel_on(page, 34, 60, PUZZLE_WALL, "the blindness over when the tab is back, its clock having gone on", 2000);
   } finally {
     await browser.close();
   }
