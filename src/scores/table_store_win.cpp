@@ -156,8 +156,7 @@ table_files::FolderLock::FolderLock(const fs::path& dir, std::chrono::millisecon
     return;
   }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, everyone, FALSE};
-  held_->mutex =
-      ::CreateMutexExW(&attributes, name.data(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE);
+  held_->mutex = ::CreateMutexExW(&attributes, name.data(), 0, SYNCHRONIZE | MUTEX_MODIFY_STATE);
   const DWORD why = ::GetLastError();
   ::LocalFree(everyone);
   if (held_->mutex == nullptr) {
@@ -171,12 +170,8 @@ table_files::FolderLock::FolderLock(const fs::path& dir, std::chrono::millisecon
     case WAIT_ABANDONED:  // its holder ended without letting go
       held_->owned = true;
       return;
-    case WAIT_TIMEOUT:
-      error_ = EWOULDBLOCK;
-      return;
-    default:
-      error_ = errno_of(::GetLastError());
-      return;
+    case WAIT_TIMEOUT: error_ = EWOULDBLOCK; return;
+    default: error_ = errno_of(::GetLastError()); return;
   }
 }
 
@@ -300,8 +295,8 @@ bool table_files::local_time(std::time_t when, std::tm& local) {
 table_files::FullFolder::FullFolder(const fs::path& dir) {
   std::array<wchar_t, 4096> wide{};
   const wchar_t* given = dir.empty() ? L"." : dir.c_str();
-  const DWORD length = ::GetFullPathNameW(given, static_cast<DWORD>(wide.size()), wide.data(),
-                                          nullptr);
+  const DWORD length =
+      ::GetFullPathNameW(given, static_cast<DWORD>(wide.size()), wide.data(), nullptr);
   const wchar_t* full = length > 0 && length < wide.size() ? wide.data() : given;
   if (::WideCharToMultiByte(CP_UTF8, 0, full, -1, buffer.data(), static_cast<int>(buffer.size()),
                             nullptr, nullptr) == 0) {

@@ -161,15 +161,14 @@ TEST_F(ScoreFolder, ALinkAtTheTablesNameIsReplacedNotWrittenThrough) {
 
 // Root writes anywhere: this row runs as nobody in scores.unprivileged.
 INSTANTIATE_TEST_SUITE_P(Highscores, SaveFailure,
-                         testing::Values(FailRow{"ReadOnlyFolder",
-                                                 [](const fs::path& dir) {
-                                                   write_bytes(dir / SCORE_FILE,
-                                                               R"([{"name": "OLD", "score": 1}])");
-                                                   fs::permissions(dir, fs::perms::owner_read |
-                                                                            fs::perms::owner_exec);
-                                                   return dir;
-                                                 },
-                                                 EACCES, false}),
+                         testing::Values(FailRow{
+                             "ReadOnlyFolder",
+                             [](const fs::path& dir) {
+                               write_bytes(dir / SCORE_FILE, R"([{"name": "OLD", "score": 1}])");
+                               fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+                               return dir;
+                             },
+                             EACCES, false}),
                          label_of<FailRow>);
 
 // Another game entering its result holds the folder's lock; this one waits for its turn.

@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::int64_t INT64_TOP = std::numeric_limits<std::int64_t>::max();
 
-
 // The reader's size limit: a file past it is none of the game's tables, whatever it holds.
 struct LoadRow {
   std::string label;
@@ -117,7 +116,6 @@ TEST_F(ScoreFolder, KeptTablesNeverReplaceEachOther) {
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, damaged);
 }
-
 
 // Files the player keeps under the names a kept table would take, for this second and the next
 // few, stay as they are: the damaged table takes a name of its own beside them.
@@ -269,7 +267,6 @@ TEST_F(ScoreFolder, EveryLeftoverIsRemovedAtOnce) {
   EXPECT_EQ(snapshot(dir).size(), 1u);
 }
 
-
 // The menu's table: a change from outside shows at the next read, whatever it changed; an
 // unchanged file is not read again.
 struct CacheRow {
@@ -412,4 +409,3 @@ TEST_F(ScoreFolder, MenuCacheFollowsItsFolder) {
 }
 
 }  // namespace
-

@@ -2,9 +2,8 @@
 // through the wide calls, the folder's lock held by another process, and the read-only
 // attribute. The rest are table_store_test.cpp's, run here as on Linux.
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <algorithm>
 #include <chrono>
@@ -86,14 +85,16 @@ class OtherGame {
   // Starts it and returns once it holds the folder's lock.
   OtherGame(const fs::path& dir, int hold_ms, const std::wstring& table = L"") {
     std::vector<wchar_t> self(32768);
-    const DWORD length = ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    const fs::path holder = fs::path(std::wstring(self.data(), length)).parent_path() /
-                            L"hold_lock_win.exe";
-    std::wstring command = L"\"" + holder.wstring() + L"\" \"" + dir.wstring() + L"\" " +
-                           std::to_wstring(hold_ms);
+    const DWORD length =
+        ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
+    const fs::path holder =
+        fs::path(std::wstring(self.data(), length)).parent_path() / L"hold_lock_win.exe";
+    std::wstring command =
+        L"\"" + holder.wstring() + L"\" \"" + dir.wstring() + L"\" " + std::to_wstring(hold_ms);
     if (!table.empty()) {
       std::wstring quoted;
-      for (const wchar_t c : table) quoted += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
+      for (const wchar_t c : table)
+        quoted += c == L'"' ? std::wstring(L"\\\"") : std::wstring(1, c);
       command += L" \"" + quoted + L"\"";
     }
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -155,7 +156,8 @@ class OtherGame {
 // the table this one reads. A save that went ahead would be replaced by the other's older table.
 TEST_F(ScoreFolder, SaveWaitsForAnotherProcessHoldingTheLock) {
   write_bytes(file(), R"([{"name": "OTHER", "score": 7}])");
-  const OtherGame other(dir, 500, LR"([{"name": "OTHER", "score": 7}, {"name": "LATE", "score": 3}])");
+  const OtherGame other(dir, 500,
+                        LR"([{"name": "OTHER", "score": 7}, {"name": "LATE", "score": 3}])");
   ASSERT_TRUE(other.holds());
   EXPECT_TRUE(save_highscore(dir, "ace", 5));
   EXPECT_EQ(other.wait(), 0u);
