@@ -73,9 +73,8 @@ class FolderLock {
   // the table is in place either way).
   void sync_folder() const;
 
-  struct Held;
-
  private:
+  struct Held;  // the platform's handles
   std::unique_ptr<Held> held_;
   int error_ = 0;
 };
