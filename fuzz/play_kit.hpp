@@ -138,6 +138,7 @@ inline SDL_Keycode steering_key(Direction d, bool letters) {
 // presses with their text.
 struct RawEvents {
   std::vector<SDL_Event> queue;
+  StickLeanings sticks;  // as the loop keeps them, for the events the checks see
 
   void key_down(SDL_Keycode key, bool repeat = false) {
     SDL_Event e{};
@@ -186,7 +187,7 @@ struct RawEvents {
 
   // What the game hands to the frame, leaving the queue empty for the next one.
   std::vector<Event> take() {
-    std::vector<Event> events = translate_events(queue);
+    std::vector<Event> events = translate_events(queue, sticks);
     queue.clear();
     return events;
   }
@@ -238,7 +239,7 @@ class OffscreenGame {
   std::string frame(std::int64_t step, RawEvents& raw, Paint paint = Paint::EVERY_FRAME) {
     now_ += step;
     ++frames_;
-    const std::vector<Event> events = translate_events(raw.queue);
+    const std::vector<Event> events = translate_events(raw.queue, raw.sticks);
     const bool painted =
         paint == Paint::EVERY_FRAME || !events.empty() || frames_ % PAINT_SAMPLE == 0;
     screen_->withhold(!painted);

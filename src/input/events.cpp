@@ -1,5 +1,8 @@
 #include "input/events.hpp"
 
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -14,9 +17,47 @@ bool may_continue(const std::string& text) {
   return text.size() + LONGEST_CODE_POINT > TEXT_PIECE_MAX;
 }
 
+// The keypad's Enter and digits do what the main keyboard's do wherever the rules read keys.
+SDL_Keycode main_key_of(SDL_Keycode key) {
+  if (key == SDLK_KP_ENTER) return SDLK_RETURN;
+  if (key == SDLK_KP_0) return SDLK_0;
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return SDLK_1 + (key - SDLK_KP_1);
+  return key;
+}
+
+SDL_Keycode key_of_button(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return SDLK_UP;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return SDLK_DOWN;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return SDLK_LEFT;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return SDLK_RIGHT;
+    case SDL_CONTROLLER_BUTTON_A:
+    case SDL_CONTROLLER_BUTTON_START: return SDLK_RETURN;
+    case SDL_CONTROLLER_BUTTON_B: return SDLK_BACKSPACE;
+    default: return SDLK_UNKNOWN;
+  }
+}
+
+// The arrow key the left stick presses as it leans past STICK_PRESS, or SDLK_UNKNOWN; `leanings`
+// keeps the way each axis leans until it comes back inside STICK_RELEASE.
+SDL_Keycode key_of_stick(const SDL_ControllerAxisEvent& motion, StickLeanings& leanings) {
+  const bool across = motion.axis == SDL_CONTROLLER_AXIS_LEFTX;
+  if (!across && motion.axis != SDL_CONTROLLER_AXIS_LEFTY) return SDLK_UNKNOWN;
+  int& lean = leanings.of_pad[motion.which][across ? 0 : 1];
+  const int value = motion.value;
+  const int way = value >= STICK_PRESS ? 1 : value <= -STICK_PRESS ? -1 : 0;
+  if (way != 0 && way != lean) {
+    lean = way;
+    if (across) return way > 0 ? SDLK_RIGHT : SDLK_LEFT;
+    return way > 0 ? SDLK_DOWN : SDLK_UP;  // SDL's vertical axes grow downwards
+  }
+  if (std::abs(value) < STICK_RELEASE) lean = 0;
+  return SDLK_UNKNOWN;
+}
+
 }  // namespace
 
-std::vector<Event> translate_events(const std::vector<SDL_Event>& raw) {
+std::vector<Event> translate_events(const std::vector<SDL_Event>& raw, StickLeanings& sticks) {
   std::vector<Event> events;
   // Where the next text input goes. Only the event right after a key-down (or right after a
   // piece of cut text) continues a press; any other event in between ends it.
@@ -45,7 +86,7 @@ std::vector<Event> translate_events(const std::vector<SDL_Event>& raw) {
         if (e.key.repeat != 0) {
           next_text = TextGoesTo::NOWHERE;  // a held key types nothing more
         } else {
-          events.push_back({Event::Kind::KEY, 0, 0, {e.key.keysym.sym, ""}});
+          events.push_back({Event::Kind::KEY, 0, 0, {main_key_of(e.key.keysym.sym), ""}});
           next_text = TextGoesTo::LAST_PRESS;
         }
         break;
@@ -62,6 +103,18 @@ std::vector<Event> translate_events(const std::vector<SDL_Event>& raw) {
         }
         break;
       }
+      // A pad types nothing: text right after one of its presses is a press of its own.
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (const SDL_Keycode key = key_of_button(e.cbutton.button); key != SDLK_UNKNOWN) {
+          events.push_back({Event::Kind::KEY, 0, 0, {key, ""}});
+        }
+        break;
+      case SDL_CONTROLLERAXISMOTION:
+        if (const SDL_Keycode key = key_of_stick(e.caxis, sticks); key != SDLK_UNKNOWN) {
+          events.push_back({Event::Kind::KEY, 0, 0, {key, ""}});
+        }
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED: sticks.of_pad.erase(e.cdevice.which); break;
       default: break;
     }
   }

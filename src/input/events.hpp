@@ -5,6 +5,8 @@
 #include <SDL2/SDL_events.h>
 #include <SDL2/SDL_keycode.h>
 
+#include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,22 @@ struct Event {
   KeyPress key;  // KEY only
 };
 
+// How far a pad's stick must lean to press its way, and how near the middle it must come back
+// before that way can press again: the gap between them keeps a stick resting at the edge of
+// its dead zone from pressing over and over. SDL's axes run from -32768 to 32767.
+constexpr int STICK_PRESS = 16000;
+constexpr int STICK_RELEASE = 8000;
+
+// The way each pad's left stick leans now, on each axis (-1, 0 or 1), from one frame's events
+// to the next.
+struct StickLeanings {
+  std::map<SDL_JoystickID, std::array<int, 2>> of_pad;
+};
+
 // Pairs each key-down with the text input that SDL sends right after it, drops auto-repeats and
 // their text, and turns text that arrives on its own (compose keys, input methods) into a press
-// with no key code; text SDL cut into pieces is joined again. Everything the game does not
-// handle is left out.
-std::vector<Event> translate_events(const std::vector<SDL_Event>& raw);
+// with no key code; text SDL cut into pieces is joined again. The keypad's Enter and digits
+// come as the main keyboard's, with the text they typed. A game controller's d-pad and left
+// stick press the arrow keys (the stick once as it leans past STICK_PRESS), A and Start press
+// Enter and B Backspace, all with no text. Everything the game does not handle is left out.
+std::vector<Event> translate_events(const std::vector<SDL_Event>& raw, StickLeanings& sticks);

@@ -42,7 +42,8 @@ bool Loop::frame(std::int64_t now, const std::vector<SDL_Event>& raw) {
     }
   }
   shown_ = &NONE;
-  if (!update(game_, now, translate_events(raw), outside_)) return false;
+  pads_.follow(raw);
+  if (!update(game_, now, translate_events(raw, sticks_), outside_)) return false;
 
   SDL_Surface* surface = screen_.surface();
   if (surface == nullptr) {

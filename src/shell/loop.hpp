@@ -14,6 +14,8 @@
 #include "draw/repaint.hpp"
 #include "draw/text.hpp"
 #include "game/game.hpp"
+#include "input/events.hpp"
+#include "input/gamepads.hpp"
 #include "shell/clock.hpp"
 #include "shell/frame.hpp"
 
@@ -61,6 +63,8 @@ class Loop {
   Fonts& fonts_;
   const Outside& outside_;
   Screen& screen_;
+  Gamepads pads_;
+  StickLeanings sticks_;
   Repainter repainter_;
   Picture next_;
   // What the surface and the window still hold of the last picture, as far as the loop knows.

@@ -159,6 +159,10 @@ int main() {
   // the window shows, so that it takes nothing from the start-up.
   AudioKeeper audio;
 
+  // After the window shows, so that looking for controllers takes nothing from the start-up.
+  // Without them (no device, no access to one) the keyboard plays as ever.
+  static_cast<void>(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER));
+
   SdlClock clock;
   Game game = make_game(std::random_device{}(), clock.milliseconds());
   const Outside outside{silent, ".", &table_writer, &audio};

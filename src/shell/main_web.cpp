@@ -135,6 +135,8 @@ int main() {
     report("%s", font_error.c_str());
     return 1;
   }
+  // The browser's Gamepad API; where the page may not use it, the keyboard plays as ever.
+  static_cast<void>(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER));
   page->game =
       std::make_unique<Game>(make_game(std::random_device{}(), page->clock.milliseconds()));
   page->screen = std::make_unique<StoredFirst>(page->window, page->table_writer);

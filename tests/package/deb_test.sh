@@ -72,6 +72,10 @@ got=$(zcat "$root/usr/share/doc/gluttle/changelog.gz" | dpkg-parsechangelog -l -
   fail "dpkg-parsechangelog cannot read the changelog"
 [ "$got" = "$VERSION" ] || fail "the changelog's latest entry is $got"
 
+# The installed launcher names the package's version.
+version_line=$("$root/usr/games/gluttle" --version) || fail "gluttle --version failed"
+[ "$version_line" = "gluttle $VERSION" ] || fail "gluttle --version prints: $version_line"
+
 # The unpacked launcher, as the desktop's menu would start it: from elsewhere, with only HOME.
 home="$E2E_TMP/home"
 mkdir "$home"

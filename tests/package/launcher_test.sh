@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The installed launcher: it starts the game in the player's data directory, making that
 # directory (mode 0700) when missing and using a table already there; when it cannot, it says so
-# in one line and fails.
-#   launcher_test.sh BUILD_DIR CLOSE_WINDOW_HELPER
+# in one line and fails. Asked for its help or its version, it answers and starts nothing.
+#   launcher_test.sh BUILD_DIR CLOSE_WINDOW_HELPER VERSION
 source "$(dirname "$0")/../e2e/lib.sh"
 BUILD=$1
 CLOSE_WINDOW=$(realpath "$2")
+VERSION=$3
 PREFIX="$E2E_TMP/prefix"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$E2E_TMP/install.log" 2>&1 ||
   fail "cmake --install failed: $(cat "$E2E_TMP/install.log")"
@@ -74,6 +75,28 @@ for row in "${refusals[@]}"; do
   [ "$status" -ne 0 ] && [ "$status" -ne 124 ] || fail "$what: exit status $status"
   [ "$(cat "$E2E_TMP/err")" = "$line" ] || fail "$what: stderr holds: $(cat "$E2E_TMP/err")"
   [ ! -s "$E2E_TMP/out" ] || fail "$what: stdout holds: $(cat "$E2E_TMP/out")"
+  passed=$((passed + 1))
+done
+# Options: the answer on stdout (its first line here) or one line on stderr, the status, and
+# neither a game started (it would hold the window open past the timeout) nor a data directory
+# made.
+options=(
+  "--version;0;gluttle $VERSION;"
+  "--help;0;Usage: gluttle [--help | --version];"
+  "--versions;2;;gluttle: unknown argument --versions (gluttle --help lists the options)"
+  "play;2;;gluttle: unknown argument play (gluttle --help lists the options)"
+)
+for row in "${options[@]}"; do
+  IFS=';' read -r option want_status want_out want_err <<<"$row"
+  home="$E2E_TMP/home for $option"
+  mkdir "$home"
+  status=0
+  (cd "$E2E_TMP" && timeout 20 env HOME="$home" "$LAUNCHER" "$option" >"$E2E_TMP/out" \
+    2>"$E2E_TMP/err") || status=$?
+  [ "$status" -eq "$want_status" ] || fail "$option: exit status $status"
+  [ "$(head -n 1 "$E2E_TMP/out")" = "$want_out" ] || fail "$option: stdout holds: $(cat "$E2E_TMP/out")"
+  [ "$(cat "$E2E_TMP/err")" = "$want_err" ] || fail "$option: stderr holds: $(cat "$E2E_TMP/err")"
+  [ ! -e "$home/.local" ] || fail "$option: the launcher made $home/.local"
   passed=$((passed + 1))
 done
 echo "package launcher: $passed passed, 0 failed"

@@ -254,6 +254,115 @@ TEST(Loop, RepaintsAndShowsWhatTheWindowLost) {
   EXPECT_FALSE(loop.frame(now += 16, {quit})) << "closing the window ends the loop";
 }
 
+// SDL's virtual game controllers, as plugged in: a controller mapping of SDL's own, whose
+// buttons and axes are numbered as SDL's controller buttons and axes are.
+class VirtualPad {
+ public:
+  VirtualPad() {
+    SDL_VirtualJoystickDesc desc{};
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = "gluttle test pad";
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    id_ = index < 0 ? -1 : SDL_JoystickGetDeviceInstanceID(index);
+  }
+  VirtualPad(const VirtualPad&) = delete;
+  VirtualPad& operator=(const VirtualPad&) = delete;
+  ~VirtualPad() { unplug(); }
+
+  bool plugged() const { return id_ >= 0; }
+  SDL_JoystickID id() const { return id_; }
+  // Only a controller somebody opened takes presses; SDL sends its events from then on.
+  bool set_button(SDL_GameControllerButton button, bool down) {
+    return SDL_JoystickSetVirtualButton(joystick(), button, down ? 1 : 0) == 0;
+  }
+  bool set_axis(SDL_GameControllerAxis axis, int value) {
+    return SDL_JoystickSetVirtualAxis(joystick(), axis, static_cast<Sint16>(value)) == 0;
+  }
+  void unplug() {
+    for (int i = 0; plugged() && i < SDL_NumJoysticks(); ++i) {
+      if (SDL_JoystickGetDeviceInstanceID(i) == id_) SDL_JoystickDetachVirtual(i);
+    }
+    id_ = -1;
+  }
+
+ private:
+  SDL_Joystick* joystick() const { return SDL_JoystickFromInstanceID(id_); }
+  SDL_JoystickID id_ = -1;
+};
+
+// A game played from the menu with game controllers alone, but for the name's letters, through
+// the game's loop on SDL's own queue: one plugged in before the loop starts, one plugged in
+// during play, and the first one's removal.
+TEST(Loop, GameControllersPlayFromTheMenu) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  {
+    VirtualPad first;
+    ASSERT_TRUE(first.plugged()) << SDL_GetError();
+    Game game = test_game();
+    FakeScreen screen(game);
+    Loop loop(game, test_fonts(), test_outside(), screen);
+    std::int64_t now = 1000;
+    const auto frame = [&](std::vector<SDL_Event> more = {}) {
+      std::vector<SDL_Event> raw = poll_events();
+      raw.insert(raw.end(), more.begin(), more.end());
+      return loop.frame(now += 16, raw);
+    };
+    const auto press = [&](VirtualPad& pad, SDL_GameControllerButton button) {
+      EXPECT_TRUE(pad.set_button(button, true)) << SDL_GetError();
+      EXPECT_TRUE(frame());
+      EXPECT_TRUE(pad.set_button(button, false)) << SDL_GetError();
+      EXPECT_TRUE(frame());
+    };
+
+    ASSERT_TRUE(frame()) << "the pad plugged in before is announced in the first frame";
+    ASSERT_NE(SDL_GameControllerFromInstanceID(first.id()), nullptr) << "and opened";
+    press(first, SDL_CONTROLLER_BUTTON_A);
+    ASSERT_EQ(game.game_state, GameState::NAME_INPUT);
+    SDL_Event z{};
+    z.type = SDL_KEYDOWN;
+    z.key.keysym.sym = SDLK_z;
+    SDL_Event z_text{};
+    z_text.type = SDL_TEXTINPUT;
+    std::strcpy(z_text.text.text, "z");
+    ASSERT_TRUE(frame({z, z_text, z, z_text}));
+    ASSERT_EQ(game.player_name, "zz");
+    press(first, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(game.player_name, "z");
+    press(first, SDL_CONTROLLER_BUTTON_START);
+    ASSERT_EQ(game.game_state, GameState::PLAYING);
+
+    // The stick leans left and stays there: one press, and the avatar goes left.
+    const int start_x = game.gluttle.x;
+    ASSERT_TRUE(first.set_axis(SDL_CONTROLLER_AXIS_LEFTX, -30000)) << SDL_GetError();
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(frame());
+    EXPECT_EQ(game.gluttle.dir, LEFT);
+    EXPECT_LT(game.gluttle.x, start_x);
+
+    // A second pad plugged in during play steers at once, with its d-pad.
+    VirtualPad second;
+    ASSERT_TRUE(second.plugged()) << SDL_GetError();
+    ASSERT_TRUE(frame());
+    ASSERT_NE(SDL_GameControllerFromInstanceID(second.id()), nullptr) << "opened as it came";
+    const int left_x = game.gluttle.x;
+    press(second, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(frame());
+    EXPECT_EQ(game.gluttle.dir, RIGHT);
+    EXPECT_GT(game.gluttle.x, left_x);
+
+    // The first pad unplugged is closed; the second still steers.
+    const SDL_JoystickID first_id = first.id();
+    first.unplug();
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(SDL_GameControllerFromInstanceID(first_id), nullptr) << "closed as it went";
+    press(second, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(game.gluttle.next_dir, LEFT);
+  }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
 // A window the video driver gives no surface, frame after frame, is told of in one line on
 // stderr, not one a frame. The dummy driver's surface is the window's size in memory: a window
 // grown past what the process may map has none, as a window nobody sees has none.
