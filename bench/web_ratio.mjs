@@ -237,8 +237,13 @@ const TRIES = {
       await page.keyboard.type(word, { delay: 20 });
       await page.keyboard.press("Enter");
       solved = Date.now();
-      await settle(100);
-      if (!(await SHOWS["word puzzle"]())) break;
+      // Until the game has taken the Enter, a word after the answer would steer the avatar.
+      let open = true;
+      for (let i = 0; i < 3 && open; ++i) {
+        await settle(100);
+        open = await SHOWS["word puzzle"]();
+      }
+      if (!open) break;
       for (let i = 0; i < 4; ++i) await page.keyboard.press("Backspace");
     }
     await settle(Math.max(0, solved + 600 - Date.now()));
