@@ -19,11 +19,15 @@ import { drawn, open_browser, open_window, settle, stored_table, until } from ".
 const [page_url, reference_url, rounds_arg = "1"] = process.argv.slice(2);
 const ROUNDS = Number(rounds_arg);
 const TARGET = 1.0;
+// TRIES=name;name... measures only those (the keys of TRIES below), e.g. TRIES="game over".
+const ONLY = process.env.TRIES?.split(";");
 
 const BLACK = [10, 10, 15];
 const BLUE = [30, 144, 255];
 const RED = [255, 0, 0];
 const YELLOW = [255, 223, 0];
+const GREEN = [50, 255, 50];
+const PURPLE = [180, 50, 255];
 // A layer of colour l at alpha a over u, as the kit blends on both platforms.
 const blend = (l, a, u) => l.map((c, i) => ((c * a) >> 8) + ((u[i] * (255 - a)) >> 8));
 const NONE = [0, 0, 0];
@@ -119,7 +123,7 @@ const SHOWS = {
   play: async () => is(await pixel(OX, 60), BLUE) && !(await below_is_encounter()),
   "play while blind": async () => is(await pixel(OX, 60), DARK_BLUE) && !(await below_is_encounter()),
   "word puzzle": async () => is(await pixel(OX, 60), PUZZLE_DARK_WALL) && is(await pixel(OX + 108, 512), PUZZLE_YELLOW),
-  "reward choice": async () => is(await pixel(OX + 68, 512), PUZZLE_YELLOW) && (await below_is_encounter()),
+  "reward choice": async () => (await below_is_encounter()) && (await count(PURPLE, [0, 280, 600, 50])) > 30,
   // The red heading (the red chaser may pass that band in play) once the result is entered.
   "game over": async () =>
     (await count(RED, [150, 340, 300, 30])) > 20 && (await stored_table(page)) !== table_before,
@@ -241,7 +245,8 @@ const TRIES = {
       let open = true;
       for (let i = 0; i < 3 && open; ++i) {
         await settle(100);
-        open = await SHOWS["word puzzle"]();
+        // The puzzle's green lines (the blindness may end meanwhile).
+        open = (await below_is_encounter()) && (await count(GREEN, [0, 280, 600, 50])) > 30;
       }
       if (!open) break;
       for (let i = 0; i < 4; ++i) await page.keyboard.press("Backspace");
@@ -267,6 +272,7 @@ try {
   let loaded = true;  // the page as it was just opened, in the menu
   for (let round = 1; round <= ROUNDS; ++round) {
     for (const [name, attempt] of Object.entries(TRIES)) {
+      if (ONLY && !ONLY.includes(name)) continue;
       let done = false;
       for (let t = 0; t < 5 && !done; ++t) {
         if (!loaded) await fresh();
@@ -287,6 +293,7 @@ console.log("state              page    squares  page/squares   (renderer proces
 const worst = [];
 for (const state of STATES) {
   const rows = results.filter((r) => r[0] === state);
+  if (rows.length === 0 && ONLY) continue;
   if (rows.length === 0) {
     console.log(`${state.padEnd(18)} not measured`);
     worst.push([state, Infinity]);
@@ -299,8 +306,9 @@ for (const state of STATES) {
   }
 }
 const above = worst.filter(([, r]) => !(r <= TARGET));
+const every = ONLY ? "every state measured" : "every state";
 console.log(
   above.length === 0
-    ? `CPU: at most ${TARGET.toFixed(1)} times the squares in every state (worst ${Math.max(...worst.map(([, r]) => r)).toFixed(2)}): target met`
-    : `CPU: target at most ${TARGET.toFixed(1)} times the squares in every state; above it in ${[...new Set(above.map(([s]) => s))].join(", ")}`,
+    ? `CPU: at most ${TARGET.toFixed(1)} times the squares in ${every} (worst ${Math.max(...worst.map(([, r]) => r)).toFixed(2)}): target met`
+    : `CPU: target at most ${TARGET.toFixed(1)} times the squares in ${every}; above it in ${[...new Set(above.map(([s]) => s))].join(", ")}`,
 );
