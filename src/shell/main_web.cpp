@@ -54,15 +54,17 @@ constexpr int REST_AFTER_FRAMES = FRAMES_PER_SECOND;
 // The browser calls SDL's mixer on this thread for every buffer of an output that runs, some 43
 // times a second, whether a tone sounds or not, and its audio thread runs with it: while the game
 // is silent, the output's context is suspended, and resumed when a tone starts (its first buffer
-// then comes once the browser has resumed it). Nothing is done before SDL made the context, nor
-// before the player's first key press lets it run.
+// then comes once the browser has resumed it). Nothing is done before SDL made the context.
 // clang-format off
 EM_JS(void, let_output_run, (int run), {
-  var sdl = Module["SDL2"];
-  var context = sdl && sdl.audioContext;
-  if (!context) return;
-  if (run && context.state === "suspended") context.resume();
-  if (!run && context.state === "running") context.suspend();
+  var context = Module["SDL2"] ? Module["SDL2"].audioContext : null;
+  if (context) {
+    if (run) {
+      if (context.state == "suspended") context.resume();
+    } else if (context.state == "running") {
+      context.suspend();
+    }
+  }
 });
 // clang-format on
 
