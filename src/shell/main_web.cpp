@@ -4,6 +4,7 @@
 // never closed from inside and has no display to lose, so nothing here ends.
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_ttf.h>
 #include <emscripten.h>
 
@@ -63,15 +64,47 @@ struct Page {
   std::unique_ptr<Loop> loop;
   FrameGate gate{clock};
   bool table_read = false;
+  int silent_frames = 0;  // since the last frame a tone was sounding
 };
 
 Page* page = nullptr;
+
+// A second of silence: tones come closer together than that in play (a dot every quarter of a
+// second), so the output rests only where none is asked for, and a tone's tail plays out.
+constexpr int REST_AFTER_FRAMES = FRAMES_PER_SECOND;
+
+// The browser calls SDL's mixer on this thread for every buffer of an output that runs, some 43
+// times a second, whether a tone sounds or not, and its audio thread runs with it: while the game
+// is silent, the output's context is suspended, and resumed when a tone starts (its first buffer
+// then comes once the browser has resumed it). Nothing is done before SDL made the context.
+// clang-format off
+EM_JS(void, let_output_run, (int run), {
+  var context = Module["SDL2"] ? Module["SDL2"].audioContext : null;
+  if (context) {
+    if (run) {
+      if (context.state == "suspended") context.resume();
+    } else if (context.state == "running") {
+      context.suspend();
+    }
+  }
+});
+// clang-format on
+
+void rest_output_while_silent(Page& p) {
+  if (Mix_Playing(-1) > 0) {
+    if (p.silent_frames >= REST_AFTER_FRAMES) let_output_run(1);
+    p.silent_frames = 0;
+  } else if (p.silent_frames < REST_AFTER_FRAMES && ++p.silent_frames == REST_AFTER_FRAMES) {
+    let_output_run(0);
+  }
+}
 
 void animation_frame() {
   Page& p = *page;
   // While a result waits, the game stands on the frame that ended it, unshown.
   if (!p.table_read || !p.screen->results_stored() || !p.gate.due()) return;
   if (!p.loop->frame(p.clock.milliseconds(), poll_events())) emscripten_cancel_main_loop();
+  rest_output_while_silent(p);
 }
 
 }  // namespace
