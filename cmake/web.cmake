@@ -14,8 +14,8 @@ target_include_directories(gluttle_web_libraries SYSTEM BEFORE INTERFACE
 target_compile_definitions(gluttle_web_libraries INTERFACE U_STATIC_IMPLEMENTATION)
 target_compile_options(gluttle_web_libraries INTERFACE
   "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/web_ranges.hpp"
-  # WebAssembly's 128-bit vectors for the kit's loops, which the compiler vectorises by itself: the
-  # same integer arithmetic, so the same pixels, at about four fifths of play's CPU (bench/web_ratio.sh).
+  # WebAssembly's 128-bit vectors, for the loops the compiler can vectorise: the same integer
+  # arithmetic, so the same pixels, at about four fifths of play's CPU (bench/web_ratio.sh).
   -msimd128)
 foreach(lib SDL2_ttf SDL2_mixer harfbuzz freetype SDL2 icuuc)
   target_link_libraries(gluttle_web_libraries INTERFACE "${GLUTTLE_WEB_PREFIX}/lib/lib${lib}.a")
