@@ -33,7 +33,8 @@ export function display_at_144_hz() {
     const run = waiting;
     waiting = [];
     for (const [, callback] of run) callback(now);
-    next += period;
+    // A display that falls behind drops its refreshes rather than running them in a burst.
+    next = Math.max(next + period, performance.now());
     setTimeout(tick, Math.max(0, next - performance.now()));
   };
   setTimeout(tick, 0);
