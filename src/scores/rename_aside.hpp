@@ -5,6 +5,6 @@
 // refuse to replace, and the caller looks first (under the table's lock no other game makes
 // these names).
 
-#include <string>
+#include <filesystem>
 
-int rename_no_replace(const std::string& from, const std::string& to);
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to);

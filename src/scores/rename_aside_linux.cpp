@@ -3,6 +3,6 @@
 
 #include "scores/rename_aside.hpp"
 
-int rename_no_replace(const std::string& from, const std::string& to) {
+int rename_no_replace(const std::filesystem::path& from, const std::filesystem::path& to) {
   return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
 }

@@ -1,62 +1,26 @@
 #include "scores/table_store.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <exception>
 #include <optional>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 
 #include "report/report.hpp"
 #include "scores/rename_aside.hpp"
+#include "scores/table_files.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The game writes a few hundred bytes at most, and never more than HIGHSCORE_TABLE_MAX_BYTES; a
-// file far larger is none of its tables, and is not worth reading or rendering names from.
-constexpr std::size_t LARGEST_TABLE_FILE = std::size_t{64} * 1024;
-static_assert(HIGHSCORE_TABLE_MAX_BYTES <= LARGEST_TABLE_FILE,
-              "a full table of the longest names must still be read back");
-
-// How much of the file one read asks for.
-constexpr std::size_t READ_CHUNK = 4096;
-
-// The permission bits of a mode, which a rewritten table keeps.
-constexpr mode_t PERMISSION_BITS = 0777;
-
-// What a new file asks for, before the umask (or the folder's default ACL) takes its part.
-constexpr mode_t NEW_FILE_MODE = 0666;
+using table_files::FileRead;
+using table_files::FolderLock;
+using table_files::FullFolder;
 
 // A writer's temporary file: TEMPORARY_PREFIX, TEMPORARY_MIDDLE_LENGTH letters or digits, then
 // TEMPORARY_SUFFIX. Hidden, and named as no one else would name a file, because a write that
@@ -68,177 +32,16 @@ constexpr std::string_view TEMPORARY_SUFFIX = ".tmp";
 constexpr std::string_view LETTERS_AND_DIGITS =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-// How many names create_temporary tries before giving up: with 62^6 of them, running out means
-// something other than chance is taking them.
-constexpr int CREATE_ATTEMPTS = 100;
-
 // A table the game cannot read is moved aside before a new one takes its name: SCORE_FILE, this,
 // the local date and time, and "-2", "-3" and on when that name is taken.
 constexpr std::string_view UNREADABLE_INFIX = ".unreadable-";
 constexpr int KEEP_ASIDE_ATTEMPTS = 1000;
 
-// Whatever mode a table had or was made with, its owner can read it and write it again: a table
-// the game cannot read would be moved aside at every save, and the menu would never list it.
-constexpr mode_t OWNER_READ_WRITE = S_IRUSR | S_IWUSR;
-
-HighScoreCache::Identity identity_of(const struct stat& info) {
-  constexpr std::int64_t NS = 1'000'000'000;
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-          static_cast<std::int64_t>(info.st_size),
-          static_cast<std::int64_t>(info.st_mtim.tv_sec) * NS + info.st_mtim.tv_nsec,
-          static_cast<std::int64_t>(info.st_ctim.tv_sec) * NS + info.st_ctim.tv_nsec};
+// A name as UTF-8 (what it already is on Linux), for the lines on stderr.
+std::string utf8_name(const fs::path& path) {
+  const std::u8string name = path.u8string();
+  return {name.begin(), name.end()};
 }
-
-// Missing, unreadable and not-a-regular-file all give no bytes: to the game they are the same
-// thing, a table it cannot use. The identity is that of the regular file the bytes came from or
-// that was turned away, so that a cache knows when to look again.
-struct FileRead {
-  std::optional<std::string> bytes;
-  std::optional<HighScoreCache::Identity> identity;
-};
-
-FileRead read_table_file(const fs::path& path) {
-  FileRead read;
-  struct stat info {};
-  // O_NONBLOCK so that a FIFO of that name cannot hang the game before it is turned away.
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-  if (fd.get() < 0) {
-    if (::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      read.identity = identity_of(info);
-    }
-    return read;
-  }
-  if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return read;
-  read.identity = identity_of(info);
-  if (static_cast<std::uint64_t>(info.st_size) > LARGEST_TABLE_FILE) return read;
-  std::string bytes;
-  std::array<char, READ_CHUNK> buffer{};
-  for (;;) {
-    const ssize_t count = ::read(fd.get(), buffer.data(), buffer.size());
-    if (count > 0) {
-      bytes.append(buffer.data(), static_cast<std::size_t>(count));
-      if (bytes.size() > LARGEST_TABLE_FILE) return read;  // grew while being read
-    } else if (count == 0) {
-      read.bytes = std::move(bytes);
-      return read;
-    } else if (errno != EINTR) {
-      return read;
-    }
-  }
-}
-
-int write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(count));
-  }
-  return 0;
-}
-
-// Games sharing a folder take turns at entering a result: each one reads, adds, writes and
-// renames while holding this lock, so none renames its table over a result it has not read.
-// The lock is on the folder, which the rename does not replace. Without the lock nothing is
-// written: a writer that went ahead could be overtaken by the holder's older table.
-class FolderLock {
- public:
-  // How often a busy lock is tried again.
-  static constexpr auto RETRY_AFTER = std::chrono::milliseconds(2);
-
-  FolderLock(const fs::path& dir, std::chrono::milliseconds wait)
-      : fd_(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_.get() < 0) {
-      error_ = errno;
-      return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + wait;
-    for (;;) {
-      if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) return;
-      if (errno != EWOULDBLOCK && errno != EINTR) {
-        error_ = errno;
-        return;
-      }
-      if (std::chrono::steady_clock::now() >= deadline) {
-        error_ = EWOULDBLOCK;
-        return;
-      }
-      std::this_thread::sleep_for(RETRY_AFTER);
-    }
-  }
-  // Closing the folder lets go of the lock.
-
-  // 0 when the lock is held; EWOULDBLOCK when another holder kept it past the wait.
-  int error() const { return error_; }
-  int folder() const { return fd_.get(); }
-
- private:
-  FileDescriptor fd_;
-  int error_ = 0;
-};
-
-// A fresh file next to the table, named as mkstemp would but with the game's own prefix and
-// suffix, and made with NEW_FILE_MODE so that the umask (or the folder's default ACL) gives it
-// the permissions of any new file there.
-int create_temporary(const fs::path& dir, std::string& temporary) {
-  std::random_device random;
-  for (int attempt = 0; attempt < CREATE_ATTEMPTS; ++attempt) {
-    std::string name(TEMPORARY_PREFIX);
-    for (std::size_t k = 0; k < TEMPORARY_MIDDLE_LENGTH; ++k) {
-      name += LETTERS_AND_DIGITS[random() % LETTERS_AND_DIGITS.size()];
-    }
-    name += TEMPORARY_SUFFIX;
-    temporary = (dir / name).string();
-    const int fd =
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;  // errno is EEXIST
-}
-
-bool is_temporary_name(std::string_view name) {
-  if (!name.starts_with(TEMPORARY_PREFIX) || !name.ends_with(TEMPORARY_SUFFIX)) return false;
-  const std::string_view middle = name.substr(
-      TEMPORARY_PREFIX.size(), name.size() - TEMPORARY_PREFIX.size() - TEMPORARY_SUFFIX.size());
-  return middle.size() == TEMPORARY_MIDDLE_LENGTH &&
-         middle.find_first_not_of(LETTERS_AND_DIGITS) == std::string_view::npos;
-}
-
-// Under the lock no other game is writing, so a temporary file found then was left by a writer
-// that died between creating and renaming it. Best effort: what stays is removed next time.
-void remove_stale_temporaries(int folder) {
-  const int listing_fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing_fd < 0) return;
-  DIR* listing = ::fdopendir(listing_fd);
-  if (listing == nullptr) {
-    ::close(listing_fd);
-    return;
-  }
-  while (const dirent* item = ::readdir(listing)) {
-    if (!is_temporary_name(item->d_name)) continue;
-    struct stat info {};
-    if (::fstatat(folder, item->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)) {
-      ::unlinkat(folder, item->d_name, 0);
-    }
-  }
-  ::closedir(listing);
-}
-
-// The folder in full, since the game is given its working folder as "." and a player must be
-// able to tell which table a line speaks of; then the separator to put before a name in it.
-// Allocates nothing, for report_not_stored.
-struct FullFolder {
-  explicit FullFolder(const fs::path& dir) {
-    path = ::realpath(dir.empty() ? "." : dir.c_str(), buffer.data()) != nullptr ? buffer.data()
-                                                                                 : dir.c_str();
-    separator = *path == '\0' || std::strcmp(path, "/") == 0 ? "" : "/";
-  }
-  std::array<char, PATH_MAX> buffer{};
-  const char* path;
-  const char* separator;
-};
 
 // Also called after an exception, so it allocates nothing: that could throw again.
 void report_not_stored(const fs::path& dir, const char* reason) {
@@ -252,7 +55,7 @@ std::string local_time_stamp() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   std::array<char, 32> text{};
-  if (::localtime_r(&now, &local) == nullptr ||
+  if (!table_files::local_time(now, local) ||
       std::strftime(text.data(), text.size(), "%Y%m%d-%H%M%S", &local) == 0) {
     return std::to_string(now);
   }
@@ -261,11 +64,12 @@ std::string local_time_stamp() {
 
 // Moves what stands at the table's name to a name of its own beside it, never over another file
 // (one kept earlier, or the player's). Returns the errno of the failure, 0 with `kept` set.
-int keep_aside(const fs::path& dir, std::string& kept) {
-  const std::string target = (dir / SCORE_FILE).string();
-  const std::string stem = target + std::string(UNREADABLE_INFIX) + local_time_stamp();
+int keep_aside(const fs::path& dir, fs::path& kept) {
+  const fs::path target = dir / SCORE_FILE;
+  const std::string stem =
+      std::string(SCORE_FILE) + std::string(UNREADABLE_INFIX) + local_time_stamp();
   for (int attempt = 1; attempt <= KEEP_ASIDE_ATTEMPTS; ++attempt) {
-    kept = attempt == 1 ? stem : stem + "-" + std::to_string(attempt);
+    kept = dir / (attempt == 1 ? stem : stem + "-" + std::to_string(attempt));
     if (rename_no_replace(target, kept) == 0) {
       return 0;
     }
@@ -273,16 +77,15 @@ int keep_aside(const fs::path& dir, std::string& kept) {
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system that cannot rename without replacing: under the lock no other game makes
     // these names, so a look first does the same.
-    struct stat taken {};
-    if (::lstat(kept.c_str(), &taken) == 0) continue;
-    return ::rename(target.c_str(), kept.c_str()) == 0 ? 0 : errno;
+    if (table_files::standing_at(kept) != table_files::Standing::nothing) continue;
+    return table_files::rename_plain(target, kept);
   }
   return EEXIST;
 }
 
-void report_kept_aside(const fs::path& dir, const std::string& kept) {
+void report_kept_aside(const fs::path& dir, const fs::path& kept) {
   const FullFolder folder(dir);
-  const std::string kept_name = fs::path(kept).filename().string();
+  const std::string kept_name = utf8_name(kept.filename());
   report(
       "%s%s%s could not be read as a high-score table; it is kept as %s%s%s, and a new table "
       "starts",
@@ -295,25 +98,14 @@ void report_kept_aside(const fs::path& dir, const std::string& kept) {
 // the table is in place either way). An old table the game could not read is moved aside first
 // (`keep_old`), so that the player still has its bytes. The old file's permissions carry over,
 // plus its owner's reading and writing. Returns the errno of the step that failed, 0 on success.
-int replace_file(const fs::path& dir, int folder, const std::string& bytes, bool keep_old) {
-  const std::string target = (dir / SCORE_FILE).string();
-  struct stat old {};
-  const bool had_file = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-  std::string temporary;
-  const int fd = create_temporary(dir, temporary);
-  if (fd < 0) return errno;
-  // Unchecked: where the file system keeps no permissions (FAT), the table still gets stored.
-  struct stat made {};
-  if (::fstat(fd, &made) == 0) {
-    const mode_t mode =
-        ((had_file ? old.st_mode : made.st_mode) & PERMISSION_BITS) | OWNER_READ_WRITE;
-    if ((made.st_mode & PERMISSION_BITS) != mode) ::fchmod(fd, mode);
-  }
-  int error = write_all(fd, bytes);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && keep_old) {
-    std::string kept;
+int replace_file(const fs::path& dir, const FolderLock& lock, const std::string& bytes,
+                 bool keep_old) {
+  const fs::path target = dir / SCORE_FILE;
+  fs::path temporary;
+  int error = table_files::write_temporary(dir, target, bytes, temporary);
+  if (error != 0) return error;
+  if (keep_old) {
+    fs::path kept;
     error = keep_aside(dir, kept);
     if (error == 0) {
       report_kept_aside(dir, kept);
@@ -321,12 +113,12 @@ int replace_file(const fs::path& dir, int folder, const std::string& bytes, bool
       error = 0;  // gone meanwhile: nothing left to keep
     }
   }
-  if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+  if (error == 0) error = table_files::replace(temporary, target);
   if (error != 0) {
-    ::unlink(temporary.c_str());
+    table_files::remove_file(temporary);
     return error;
   }
-  ::fsync(folder);
+  lock.sync_folder();
   return 0;
 }
 
@@ -339,9 +131,8 @@ struct TableBefore {
 
 TableBefore table_before_write(const fs::path& dir) {
   const fs::path path = dir / SCORE_FILE;
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return {};
-  const FileRead read = read_table_file(path);
+  if (table_files::standing_at(path) != table_files::Standing::other) return {};
+  const FileRead read = table_files::read_table_file(path);
   std::optional<std::vector<HighScoreEntry>> table;
   if (read.bytes) table = read_highscores(*read.bytes);
   if (!table) return {{}, true};
@@ -356,9 +147,27 @@ std::string lock_wait_reason(std::chrono::milliseconds wait) {
 
 }  // namespace
 
+std::string table_files::temporary_name() {
+  std::random_device random;
+  std::string name(TEMPORARY_PREFIX);
+  for (std::size_t k = 0; k < TEMPORARY_MIDDLE_LENGTH; ++k) {
+    name += LETTERS_AND_DIGITS[random() % LETTERS_AND_DIGITS.size()];
+  }
+  name += TEMPORARY_SUFFIX;
+  return name;
+}
+
+bool table_files::is_temporary_name(std::string_view name) {
+  if (!name.starts_with(TEMPORARY_PREFIX) || !name.ends_with(TEMPORARY_SUFFIX)) return false;
+  const std::string_view middle = name.substr(
+      TEMPORARY_PREFIX.size(), name.size() - TEMPORARY_PREFIX.size() - TEMPORARY_SUFFIX.size());
+  return middle.size() == TEMPORARY_MIDDLE_LENGTH &&
+         middle.find_first_not_of(LETTERS_AND_DIGITS) == std::string_view::npos;
+}
+
 std::vector<HighScoreEntry> load_highscores(const fs::path& dir) {
   try {
-    const FileRead read = read_table_file(dir / SCORE_FILE);
+    const FileRead read = table_files::read_table_file(dir / SCORE_FILE);
     if (!read.bytes) return {};
     return parse_highscores(*read.bytes);
   } catch (const std::exception&) {
@@ -369,6 +178,8 @@ std::vector<HighScoreEntry> load_highscores(const fs::path& dir) {
 bool save_highscore(const fs::path& dir, std::string_view name, std::int64_t score,
                     std::chrono::milliseconds lock_wait) {
   try {
+    // Without the lock nothing is written: a writer that went ahead could be overtaken by the
+    // holder's older table.
     const FolderLock lock(dir, lock_wait);
     if (lock.error() == EWOULDBLOCK) {
       report_not_stored(dir, lock_wait_reason(lock_wait).c_str());
@@ -380,9 +191,9 @@ bool save_highscore(const fs::path& dir, std::string_view name, std::int64_t sco
     }
     const TableBefore before = table_before_write(dir);
     const std::vector<HighScoreEntry> table = enter_highscore(before.table, name, score);
-    const int error = replace_file(dir, lock.folder(), format_highscores(table), before.unreadable);
+    const int error = replace_file(dir, lock, format_highscores(table), before.unreadable);
     if (error == 0) {
-      remove_stale_temporaries(lock.folder());
+      lock.remove_stale_temporaries();
       return true;
     }
     report_not_stored(dir, std::strerror(error));
@@ -397,14 +208,12 @@ const std::vector<HighScoreEntry>& HighScoreCache::table(const fs::path& dir) {
     // Asked every frame the menu shows: the path is joined only when the folder changes.
     const bool same_dir = dir.native() == dir_.native();
     if (!same_dir || path_.empty()) path_ = dir / SCORE_FILE;
-    struct stat info {};
-    std::optional<Identity> current;
-    if (::stat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) current = identity_of(info);
+    const std::optional<Identity> current = table_files::regular_file_identity(path_);
     if (trusted_ && same_dir && current == identity_) return table_;
 
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     ++reads_;
-    FileRead read = read_table_file(path_);
+    FileRead read = table_files::read_table_file(path_);
     table_ = read.bytes ? parse_highscores(*read.bytes) : std::vector<HighScoreEntry>{};
     dir_ = dir;
     identity_ = read.identity;

@@ -1,72 +1,29 @@
 #include "scores/table_store.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <limits>
-#include <map>
 #include <optional>
-#include <thread>
 
+#include "scores/score_folder.hpp"
 #include "scores/table_rows.hpp"
 #include "text/unicode.hpp"
 
-namespace fs = std::filesystem;
+// The store's cases that hold on every platform; table_store_posix_test.cpp and
+// table_store_win_test.cpp add the rows and cases only their platform can set up.
 
 namespace {
 
 constexpr std::int64_t INT64_TOP = std::numeric_limits<std::int64_t>::max();
 
-void write_bytes(const fs::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  ASSERT_TRUE(out.good()) << path;
-}
-
-std::string read_bytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Every file and folder under `root` with its contents: equal snapshots mean nothing was
-// written, renamed or left behind.
-std::map<std::string, std::string> snapshot(const fs::path& root) {
-  std::map<std::string, std::string> found;
-  for (const auto& item : fs::recursive_directory_iterator(root)) {
-    found[item.path().string()] = item.is_directory() ? "<folder>" : read_bytes(item.path());
-  }
-  return found;
-}
-
-// Each test gets its own empty folder, removed afterwards with whatever the test left in it.
-class ScoreFolder : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "gluttle-scores-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << std::strerror(errno);
-    dir = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir, ignored);
-  }
-  fs::path file() const { return dir / SCORE_FILE; }
-
-  fs::path dir;
-};
 
 // The reader's size limit: a file past it is none of the game's tables, whatever it holds.
 struct LoadRow {
@@ -99,149 +56,15 @@ TEST_F(ScoreFolder, LoadWithoutAUsableFileGivesAnEmptyTable) {
   fs::create_directory(file());
   write_bytes(file() / "inside", R"([{"name": "ACE", "score": 1}])");
   EXPECT_EQ(load_highscores(dir), Table{}) << "a folder of that name";
-
-  // Opening a FIFO for reading would wait for a writer; the game does not.
-  const fs::path other = dir / "other";
-  fs::create_directory(other);
-  ASSERT_EQ(::mkfifo((other / SCORE_FILE).c_str(), 0600), 0) << std::strerror(errno);
-  EXPECT_EQ(load_highscores(other), Table{}) << "a FIFO of that name";
 }
-
-// Root reads anything, so tests/scores/unprivileged.sh runs this one as an ordinary user.
-TEST_F(ScoreFolder, LoadOfAnUnreadableFileGivesAnEmptyTable) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root reads anything";
-  write_bytes(file(), R"([{"name": "ACE", "score": 1}])");
-  fs::permissions(file(), fs::perms::none);
-  EXPECT_EQ(load_highscores(dir), Table{});
-}
-
-struct SaveRow {
-  std::string label;
-  std::optional<std::string> before;  // nullopt: no file yet
-  std::string name;
-  std::int64_t score;
-  std::string after;
-  std::optional<mode_t> before_mode = {};  // nullopt: as the file was made
-  mode_t umask = 022;
-  mode_t after_mode = 0644;
-};
-
-// Sets the process's umask for one scope.
-class Umask {
- public:
-  explicit Umask(mode_t mask) : saved_(::umask(mask)) {}
-  Umask(const Umask&) = delete;
-  Umask& operator=(const Umask&) = delete;
-  ~Umask() { ::umask(saved_); }
-
- private:
-  mode_t saved_;
-};
-
-mode_t permissions_of(const fs::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return 07777;  // no such file: no mode a row expects
-  return info.st_mode & 07777;
-}
-
-class SaveResult : public ScoreFolder, public testing::WithParamInterface<SaveRow> {};
-
-TEST_P(SaveResult, WritesTheTableAsOneAsciiLine) {
-  const SaveRow& row = GetParam();
-  if (row.before) write_bytes(file(), *row.before);
-  if (row.before_mode) {
-    ASSERT_EQ(::chmod(file().c_str(), *row.before_mode), 0);
-  }
-  testing::internal::CaptureStderr();
-  bool saved = false;
-  {
-    const Umask mask(row.umask);
-    saved = save_highscore(dir, row.name, row.score);
-  }
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  EXPECT_TRUE(saved);
-  EXPECT_EQ(read_bytes(file()), row.after);
-  EXPECT_EQ(permissions_of(file()), row.after_mode) << std::oct << permissions_of(file());
-  EXPECT_EQ(snapshot(dir).size(), 1u) << "only the table is left in the folder";
-}
-
-// What the table holds is table_format_test's; here, that the file is read before the result is
-// entered, is replaced whole, and keeps its permissions.
-INSTANTIATE_TEST_SUITE_P(
-    Highscores, SaveResult,
-    testing::Values(
-        SaveRow{"FirstResult", {}, "ace", 1230, R"([{"name": "ACE", "score": 1230}])"},
-        SaveRow{"BelowExisting", R"([{"name": "ACE", "score": 1230}])", "maze42", 560,
-                R"([{"name": "ACE", "score": 1230}, {"name": "MAZE42", "score": 560}])"},
-        // A new file gets what any new file gets; an old file's permissions stay.
-        SaveRow{"NewFileUnderUmask077",
-                {},
-                "ace",
-                1,
-                R"([{"name": "ACE", "score": 1}])",
-                {},
-                077,
-                0600},
-        SaveRow{"NewFileUnderUmask002",
-                {},
-                "ace",
-                1,
-                R"([{"name": "ACE", "score": 1}])",
-                {},
-                002,
-                0664},
-        SaveRow{
-            "NewFileUnderUmask0", {}, "ace", 1, R"([{"name": "ACE", "score": 1}])", {}, 0, 0666},
-        SaveRow{"KeepsPrivateMode", R"([{"name": "A", "score": 9}])", "b", 1,
-                R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0600, 022, 0600},
-        SaveRow{"KeepsGroupReadableUnderUmask077", R"([{"name": "A", "score": 9}])", "b", 1,
-                R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0640, 077, 0640},
-        SaveRow{"KeepsGroupWritableUnderUmask077", R"([{"name": "A", "score": 9}])", "b", 1,
-                R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0664, 077, 0664},
-        // The owner always keeps the right to read the table and write it again.
-        SaveRow{"ReadOnlyTableGetsItsOwnersWrite", R"([{"name": "A", "score": 9}])", "b", 1,
-                R"([{"name": "A", "score": 9}, {"name": "B", "score": 1}])", 0444, 022, 0644},
-        SaveRow{"NewFileUnderUmask277GetsItsOwnersWrite",
-                {},
-                "ace",
-                1,
-                R"([{"name": "ACE", "score": 1}])",
-                {},
-                0277,
-                0600}),
-    label_of<SaveRow>);
-
-// A table the game cannot read is not the game's to destroy: the first save after it moves its
-// bytes aside, names both files in one line, and starts a new table with the result.
-struct UnreadableRow {
-  std::string label;
-  std::string bytes;
-  mode_t mode = 0644;
-  bool needs_unprivileged = false;  // root reads anything
-};
-
-// The files beside the table that hold what stood at its name, by name.
-std::map<std::string, std::string> kept_aside(const fs::path& dir) {
-  std::map<std::string, std::string> kept;
-  for (const auto& item : fs::directory_iterator(dir)) {
-    const std::string name = item.path().filename().string();
-    if (name.starts_with(std::string(SCORE_FILE) + ".unreadable-")) {
-      if (!item.is_symlink()) {
-        fs::permissions(item.path(), fs::perms::owner_read, fs::perm_options::add);
-      }
-      kept[name] = item.is_symlink() ? "<link>" : read_bytes(item.path());
-    }
-  }
-  return kept;
-}
-
-class UnreadableTable : public ScoreFolder, public testing::WithParamInterface<UnreadableRow> {};
 
 TEST_P(UnreadableTable, IsKeptAsideByTheNextSave) {
   const UnreadableRow& row = GetParam();
-  if (row.needs_unprivileged && ::geteuid() == 0) GTEST_SKIP() << "root reads anything";
+  if (row.needs_unprivileged && reads_and_writes_anything()) GTEST_SKIP() << "root reads anything";
   write_bytes(file(), row.bytes);
-  ASSERT_EQ(::chmod(file().c_str(), row.mode), 0);
+  fs::permissions(file(), row.mode);
+  // As the file system keeps the mode (Windows keeps only whether the owner may write).
+  const fs::perms mode = fs::status(file()).permissions();
   EXPECT_EQ(load_highscores(dir), Table{}) << "the menu shows an empty table meanwhile";
 
   testing::internal::CaptureStderr();
@@ -252,13 +75,15 @@ TEST_P(UnreadableTable, IsKeptAsideByTheNextSave) {
   ASSERT_EQ(kept.size(), 1u) << message;
   EXPECT_EQ(kept.begin()->second, row.bytes) << "the old bytes, exactly";
   EXPECT_EQ(read_bytes(file()), R"([{"name": "ACE", "score": 5}])");
-  EXPECT_EQ(permissions_of(file()), row.mode | 0600) << std::oct << permissions_of(file());
+  const fs::perms owner_read_write = fs::perms::owner_read | fs::perms::owner_write;
+  EXPECT_EQ(fs::status(file()).permissions(), mode | owner_read_write)
+      << std::oct << static_cast<unsigned>(fs::status(file()).permissions());
   EXPECT_EQ(snapshot(dir).size(), 2u) << "the table and the kept file, nothing else";
 
-  const std::string folder = fs::canonical(dir).string() + "/";
+  const fs::path folder = fs::canonical(dir);
   EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-  EXPECT_EQ(message.rfind("gluttle: " + folder + SCORE_FILE + " ", 0), 0u) << message;
-  EXPECT_NE(message.find(folder + kept.begin()->first), std::string::npos) << message;
+  EXPECT_EQ(message.rfind("gluttle: " + (folder / SCORE_FILE).string() + " ", 0), 0u) << message;
+  EXPECT_NE(message.find((folder / kept.begin()->first).string()), std::string::npos) << message;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -271,11 +96,11 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableRow{"ByteOrderMark", "\xEF\xBB\xBF[{\"name\": \"ACE\", \"score\": 1}]"},
         UnreadableRow{"TrailingNuls",
                       std::string(R"([{"name": "ACE", "score": 1}])") + std::string(4, '\0')},
-        UnreadableRow{"CutShort", R"([{"name": "AC)"}, UnreadableRow{"NotJson", "\x01\x02", 0600},
+        UnreadableRow{"CutShort", R"([{"name": "AC)"},
+        UnreadableRow{"NotJson", "\x01\x02", fs::perms::owner_read | fs::perms::owner_write},
         UnreadableRow{"AnObject", R"({"name": "ACE", "score": 1})"},
         UnreadableRow{"TenThousandEntries", "[" + repeat(R"({"name": "ACE", "score": 1}, )", 9999) +
-                                                R"({"name": "ACE", "score": 1}])"},
-        UnreadableRow{"NoReadPermission", R"([{"name": "ACE", "score": 1}])", 0, true}),
+                                                R"({"name": "ACE", "score": 1}])"}),
     label_of<UnreadableRow>);
 
 // Each kept table has a name of its own: a later one never takes an earlier one's place.
@@ -293,38 +118,45 @@ TEST_F(ScoreFolder, KeptTablesNeverReplaceEachOther) {
   EXPECT_EQ(kept, damaged);
 }
 
-// A link in a shared folder may have been planted by someone else: the game never writes through
-// it, and replaces it by a table of its own. Where it leads to no table, the link is kept aside.
-TEST_F(ScoreFolder, ALinkAtTheTablesNameIsReplacedNotWrittenThrough) {
-  const fs::path elsewhere = dir / "elsewhere";
-  write_bytes(elsewhere, R"([{"name": "OLD", "score": 9}])");
-  fs::create_symlink(elsewhere, file());
-  ASSERT_TRUE(save_highscore(dir, "ace", 5));
-  EXPECT_FALSE(fs::is_symlink(file()));
-  EXPECT_EQ(read_bytes(file()), R"([{"name": "OLD", "score": 9}, {"name": "ACE", "score": 5}])");
-  EXPECT_EQ(read_bytes(elsewhere), R"([{"name": "OLD", "score": 9}])");
 
-  fs::remove(file());
-  fs::create_symlink(dir / "nowhere", file());
+// Files the player keeps under the names a kept table would take, for this second and the next
+// few, stay as they are: the damaged table takes a name of its own beside them.
+TEST_F(ScoreFolder, AKeptTableNeverReplacesAFileOfItsName) {
+  std::map<std::string, std::string> players;
+  const std::time_t now = std::time(nullptr);
+  for (std::time_t second = now; second < now + 3; ++second) {
+    std::tm local{};
+    std::array<char, 32> stamp{};
+    const std::tm* found = std::localtime(&second);
+    ASSERT_NE(found, nullptr);
+    local = *found;
+    ASSERT_NE(std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &local), 0u);
+    const std::string name = std::string(SCORE_FILE) + ".unreadable-" + stamp.data();
+    for (const std::string& taken : {name, name + "-2"}) {
+      players[taken] = "the player's " + taken;
+      write_bytes(dir / taken, players[taken]);
+    }
+  }
+  write_bytes(file(), "damaged,");
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(save_highscore(dir, "bob", 1));
-  testing::internal::GetCapturedStderr();
-  EXPECT_EQ(read_bytes(file()), R"([{"name": "BOB", "score": 1}])");
-  EXPECT_EQ(kept_aside(dir).size(), 1u) << "the dangling link, kept aside";
+  ASSERT_TRUE(save_highscore(dir, "ace", 5));
+  const std::string message = testing::internal::GetCapturedStderr();
+
+  auto kept = kept_aside(dir);
+  for (const auto& [name, bytes] : players) {
+    EXPECT_EQ(kept[name], bytes) << name << " was replaced; " << message;
+    kept.erase(name);
+  }
+  ASSERT_EQ(kept.size(), 1u) << message;
+  EXPECT_EQ(kept.begin()->second, "damaged,");
+  EXPECT_NE(message.find(kept.begin()->first), std::string::npos) << message;
+  EXPECT_EQ(read_bytes(file()), R"([{"name": "ACE", "score": 5}])");
 }
 
-struct FailRow {
-  std::string label;
-  // Prepares the folder and gives the directory to save into.
-  std::function<fs::path(const fs::path&)> prepare;
-  int expected_errno;
-  bool fails_for_root;
-};
-
-class SaveFailure : public ScoreFolder, public testing::WithParamInterface<FailRow> {};
-
 TEST_P(SaveFailure, ReportsOneLineAndChangesNothing) {
-  if (!GetParam().fails_for_root && ::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
+  if (!GetParam().fails_for_root && reads_and_writes_anything()) {
+    GTEST_SKIP() << "root writes anywhere";
+  }
   const fs::path target = GetParam().prepare(dir);
   const auto before = snapshot(dir);
 
@@ -358,14 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                               write_bytes(dir / "plain", "plain");
                               return dir / "plain";
                             },
-                            ENOTDIR, true},
-                    FailRow{"ReadOnlyFolder",
-                            [](const fs::path& dir) {
-                              write_bytes(dir / SCORE_FILE, R"([{"name": "OLD", "score": 1}])");
-                              fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-                              return dir;
-                            },
-                            EACCES, false}),
+                            ENOTDIR, true}),
     label_of<FailRow>);
 
 // The game hands in its working folder as "."; the line names the table in full all the same.
@@ -444,45 +269,6 @@ TEST_F(ScoreFolder, EveryLeftoverIsRemovedAtOnce) {
   EXPECT_EQ(snapshot(dir).size(), 1u);
 }
 
-// Another game entering its result holds the folder's lock; this one waits for its turn.
-TEST_F(ScoreFolder, SaveWaitsWhileAnotherWriterHoldsTheLock) {
-  write_bytes(file(), R"([{"name": "OTHER", "score": 7}])");
-  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(folder, 0);
-  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-  std::atomic<bool> released = false;
-  std::thread other([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    // The other game's result lands just before it lets go.
-    write_bytes(file(), R"([{"name": "OTHER", "score": 7}, {"name": "LATE", "score": 3}])");
-    released = true;
-    ::flock(folder, LOCK_UN);
-  });
-  EXPECT_TRUE(save_highscore(dir, "ace", 5));
-  EXPECT_TRUE(released) << "the write went ahead while the lock was held";
-  other.join();
-  ::close(folder);
-  EXPECT_EQ(load_highscores(dir), (Table{{"OTHER", 7}, {"ACE", 5}, {"LATE", 3}}));
-}
-
-// A game that keeps the lock past the wait costs this result, never the ones in the table: the
-// result is not written without the lock, and one line says so.
-TEST_F(ScoreFolder, SaveGivesUpOnALockHeldPastTheWait) {
-  write_bytes(file(), R"([{"name": "OTHER", "score": 7}])");
-  const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(folder, 0);
-  ASSERT_EQ(::flock(folder, LOCK_EX), 0);
-  const auto before = snapshot(dir);
-  testing::internal::CaptureStderr();
-  const bool saved = save_highscore(dir, "ace", 5, std::chrono::milliseconds(100));
-  const std::string message = testing::internal::GetCapturedStderr();
-  ::close(folder);
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(snapshot(dir), before);
-  EXPECT_EQ(std::count(message.begin(), message.end(), '\n'), 1) << message;
-  EXPECT_NE(message.find((fs::canonical(dir) / SCORE_FILE).string()), std::string::npos) << message;
-  EXPECT_NE(message.find("not stored"), std::string::npos) << message;
-}
 
 // The menu's table: a change from outside shows at the next read, whatever it changed; an
 // unchanged file is not read again.
@@ -496,20 +282,15 @@ struct CacheRow {
 const std::string TABLE_A = R"([{"name": "A", "score": 1}])";
 const std::string TABLE_B = R"([{"name": "B", "score": 2}])";  // as long as TABLE_A
 
-timespec modified_time(const fs::path& path) {
-  struct stat info {};
-  EXPECT_EQ(::stat(path.c_str(), &info), 0);
-  return info.st_mtim;
-}
+fs::file_time_type modified_time(const fs::path& path) { return fs::last_write_time(path); }
 
-void set_modified_time(const fs::path& path, timespec when) {
-  const timespec times[2] = {when, when};
-  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << std::strerror(errno);
+void set_modified_time(const fs::path& path, fs::file_time_type when) {
+  fs::last_write_time(path, when);
 }
 
 // Rewrites the bytes in place, keeping the inode, the size and the modification time.
 void rewrite_in_place(const fs::path& path, std::string_view bytes) {
-  const timespec modified = modified_time(path);
+  const fs::file_time_type modified = modified_time(path);
   std::fstream out(path, std::ios::binary | std::ios::in | std::ios::out);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
@@ -574,7 +355,8 @@ INSTANTIATE_TEST_SUITE_P(
         CacheRow{"Touched",
                  TABLE_A,
                  [](const fs::path& f) {
-                   set_modified_time(f, {1, 0});
+                   set_modified_time(f, fs::file_time_type::clock::from_sys(
+                                            std::chrono::sys_seconds(std::chrono::seconds(1))));
                  },
                  {{"A", 1}}}),
     label_of<CacheRow>);
@@ -630,3 +412,4 @@ TEST_F(ScoreFolder, MenuCacheFollowsItsFolder) {
 }
 
 }  // namespace
+
