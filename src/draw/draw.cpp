@@ -61,7 +61,8 @@ std::uint32_t* row_of(SDL_Surface* surface, int y) {
 #define WIDE_REGISTERS __attribute__((target("avx2")))
 bool has_wide_registers() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  // int from GCC, bool from clang
+  return static_cast<bool>(__builtin_cpu_supports("avx2"));
 }
 #else
 #define WIDE_REGISTERS
