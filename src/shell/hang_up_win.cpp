@@ -1,10 +1,11 @@
 // Windows ends a session in two ways the game sees. A window gets WM_ENDSESSION, sent to its
 // window procedure (SDL's message hook sees only the messages taken from the queue, so the
 // window's procedure is wrapped here), and the process may be ended as soon as it returns: the
-// result on its way is stored before it does. A console being closed (or the user logging off)
-// calls the console's handlers on a thread of their own and ends the process when they return:
-// the handler asks SDL for a close and waits, so that the game ends its usual way, the result
-// stored, before Windows ends it.
+// result on its way is stored before it does. Where the game has a console (a windows-subsystem
+// program has one only when it makes or attaches one), its close, a logoff or a shutdown calls the
+// console's handlers on a thread of their own and ends the process when they return: the handler
+// asks SDL for a close and waits, so that the game ends its usual way, the result stored, before
+// Windows ends it.
 
 #include <SDL2/SDL_syswm.h>
 #include <windows.h>
