@@ -18,6 +18,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,15 +43,21 @@ class ScratchFolder {
   ScratchFolder() {
     namespace fs = std::filesystem;
     fs::path base = "/dev/shm";
-    if (std::getenv("TMPDIR") != nullptr || access(base.c_str(), W_OK) != 0) {
+    if (std::getenv("TMPDIR") != nullptr || access(base.string().c_str(), W_OK) != 0) {
       base = fs::temp_directory_path();
     }
-    std::string name = (base / "gluttle-play-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) {
+    // A name nobody has taken, as mkdtemp would give (Windows' C library has none).
+    std::random_device seed;
+    for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+      const fs::path name = base / ("gluttle-play-" + std::to_string(seed()));
+      std::error_code error;
+      if (fs::create_directory(name, error)) path = name;
+    }
+    if (path.empty()) {
       std::perror("gluttle: no scratch folder");
       std::exit(1);
     }
-    path = name;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
   }
   ~ScratchFolder() {
     std::error_code ignored;

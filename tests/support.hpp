@@ -11,6 +11,7 @@
 #include <fstream>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,10 +43,23 @@ inline bool thread_named(const std::string& name) {
 // A scratch directory for the whole test program, removed at its end.
 struct ScratchDir {
   std::filesystem::path path;
+  // A name nobody has taken, readable by its owner alone, as mkdtemp makes one (which Windows'
+  // C library has not).
   ScratchDir() {
-    std::string name = (std::filesystem::temp_directory_path() / "gluttle-test-XXXXXX").string();
-    if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "no scratch directory";
-    path = name;
+    std::random_device seed;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && path.empty(); ++attempt) {
+      const std::filesystem::path name = temp / ("gluttle-test-" + std::to_string(seed()));
+      std::error_code error;
+      if (std::filesystem::create_directory(name, error)) path = name;
+    }
+    if (path.empty()) {
+      ADD_FAILURE() << "no scratch directory";
+      return;
+    }
+    std::error_code ignored;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace, ignored);
   }
   ~ScratchDir() {
     std::error_code ignored;

@@ -53,19 +53,46 @@ std::uint32_t* row_of(SDL_Surface* surface, int y) {
                                           static_cast<std::ptrdiff_t>(y) * surface->pitch);
 }
 
+// The pixel loops below come twice, for any processor and for one with AVX2's wide registers,
+// and the processor's own answer picks one the first time: once at start-up, with a call
+// through a pointer after that. (A choice by the loader, GCC's target_clones, needs ELF's
+// indirect functions, which a Windows program has not.)
+#if defined(__x86_64__)
+#define WIDE_REGISTERS __attribute__((target("avx2")))
+bool has_wide_registers() {
+  __builtin_cpu_init();
+  // int from GCC, bool from clang
+  return static_cast<bool>(__builtin_cpu_supports("avx2"));
+}
+#else
+#define WIDE_REGISTERS
+bool has_wide_registers() { return false; }
+#endif
+
 // Sets `count` pixels from `row` to one value, eight at a time where the processor has wide
 // registers: the compiler's own loop stores one pixel at a time, and the background, the walls
 // and the discs of every part painted go through here.
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void fill_span(std::uint32_t* row, int count, std::uint32_t pixel) {
+[[gnu::always_inline]] inline void fill_span_on(std::uint32_t* row, int count,
+                                                std::uint32_t pixel) {
   using Pixels = std::uint32_t __attribute__((vector_size(32)));
   constexpr int PER_STEP = sizeof(Pixels) / 4;
   const Pixels wide = Pixels{} + pixel;
   int x = 0;
   for (; x + PER_STEP <= count; x += PER_STEP) std::memcpy(row + x, &wide, sizeof wide);
   for (; x < count; ++x) row[x] = pixel;
+}
+
+void fill_span_any(std::uint32_t* row, int count, std::uint32_t pixel) {
+  fill_span_on(row, count, pixel);
+}
+
+WIDE_REGISTERS void fill_span_wide(std::uint32_t* row, int count, std::uint32_t pixel) {
+  fill_span_on(row, count, pixel);
+}
+
+void fill_span(std::uint32_t* row, int count, std::uint32_t pixel) {
+  static const auto chosen = has_wide_registers() ? fill_span_wide : fill_span_any;
+  chosen(row, count, pixel);
 }
 
 // Fills a rectangle with a mapped pixel, within the clip rectangle, as SDL_FillRect would.
@@ -203,10 +230,8 @@ bool is_xrgb(const SDL_PixelFormat* f) {
 // (blue and red in the low bytes, green and the spare byte in the high ones): no product of two
 // bytes overflows a lane, and no sum passes 255. Wide registers, where the processor has them,
 // halve the work of a layer over the whole window.
-#if defined(__x86_64__)
-__attribute__((target_clones("avx2", "default")))
-#endif
-void blend_span(std::uint8_t* row, int count, std::uint16_t keep, std::uint32_t added) {
+[[gnu::always_inline]] inline void blend_span_on(std::uint8_t* row, int count, std::uint16_t keep,
+                                                 std::uint32_t added) {
   using Lanes = std::uint16_t __attribute__((vector_size(32)));
   using Pixels = std::uint32_t __attribute__((vector_size(32)));
   constexpr std::ptrdiff_t PER_STEP = sizeof(Pixels) / 4;
@@ -230,6 +255,20 @@ void blend_span(std::uint8_t* row, int count, std::uint16_t keep, std::uint32_t 
     d = (d & 0xff000000u) | (red_blue + green + added);
     std::memcpy(row + 4 * x, &d, sizeof d);
   }
+}
+
+void blend_span_any(std::uint8_t* row, int count, std::uint16_t keep, std::uint32_t added) {
+  blend_span_on(row, count, keep, added);
+}
+
+WIDE_REGISTERS void blend_span_wide(std::uint8_t* row, int count, std::uint16_t keep,
+                                    std::uint32_t added) {
+  blend_span_on(row, count, keep, added);
+}
+
+void blend_span(std::uint8_t* row, int count, std::uint16_t keep, std::uint32_t added) {
+  static const auto chosen = has_wide_registers() ? blend_span_wide : blend_span_any;
+  chosen(row, count, keep, added);
 }
 
 class SpanBlender {
@@ -369,9 +408,9 @@ void blend_pixels(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int x
   const bool swapped = target->format->Rmask != 0x00ff0000;
   const auto* in = static_cast<const std::uint8_t*>(source->pixels);
   for (int row = 0; row < from.h; ++row) {
-    const auto* src = reinterpret_cast<const std::uint32_t*>(
-                          in + std::ptrdiff_t{from.y + row} * source->pitch) +
-                      from.x;
+    const auto* src =
+        reinterpret_cast<const std::uint32_t*>(in + std::ptrdiff_t{from.y + row} * source->pitch) +
+        from.x;
     std::uint32_t* dst = row_of(target, y + row) + x;
     for (int col = 0; col < from.w; ++col) {
       std::uint32_t s = 0;

@@ -1,13 +1,13 @@
 #include "report/report.hpp"
 
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+
+#include "report/descriptors.hpp"
 
 namespace {
 
@@ -31,8 +31,8 @@ class HeldStderr {
  public:
   HeldStderr() {
     const std::lock_guard lock(route().lock);
-    held_ = ::memfd_create("gluttle-stderr", MFD_CLOEXEC);
-    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    held_ = discarding_descriptor();
+    saved_ = private_copy(STDERR_FILENO);
     if (held_ < 0 || saved_ < 0 || ::dup2(held_, STDERR_FILENO) < 0) return;
     route().own = saved_;
   }

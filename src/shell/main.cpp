@@ -5,7 +5,6 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "scores/table_writer.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame_watch.hpp"
+#include "shell/hang_up.hpp"
 #include "shell/icon.hpp"
 #include "shell/loop.hpp"
 #include "shell/lost_display.hpp"
@@ -102,37 +102,14 @@ bool no_real_display() {
   return invisible && SDL_GetHint(SDL_HINT_VIDEODRIVER) == nullptr;
 }
 
-// A hang-up (the terminal closed, the session ended) ends the game as SIGTERM does: through SDL's
-// quit event, so the window closes and a result on its way is still stored.
-void hang_up_as_terminate(int /*signal*/) { std::raise(SIGTERM); }
-
-void close_on_hang_up() {
-  struct sigaction terminate {};
-  struct sigaction hang_up {};
-  if (::sigaction(SIGTERM, nullptr, &terminate) != 0 ||
-      ::sigaction(SIGHUP, nullptr, &hang_up) != 0) {
-    return;
-  }
-  // Only where SDL turns SIGTERM into its quit event, and not where the player asked for
-  // hang-ups to be ignored (nohup).
-  if (terminate.sa_handler == SIG_DFL || terminate.sa_handler == SIG_IGN ||
-      hang_up.sa_handler != SIG_DFL) {
-    return;
-  }
-  hang_up.sa_handler = hang_up_as_terminate;
-  sigemptyset(&hang_up.sa_mask);
-  hang_up.sa_flags = SA_RESTART;
-  ::sigaction(SIGHUP, &hang_up, nullptr);
-}
-
 }  // namespace
 
-int main() {
+// SDL's start-up on Windows (SDL2main) calls main with the command line, which the game ignores.
+int main(int /*argc*/, char** /*argv*/) {
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     return fail(std::string("cannot start SDL: ") + SDL_GetError());
   }
   const LibraryGuard sdl(SDL_Quit);
-  close_on_hang_up();
   if (no_real_display()) return fail("no display found (is DISPLAY or WAYLAND_DISPLAY set?)");
   // Read when the window's surface is first made, so it is set before that.
   if (const char* hint = framebuffer_acceleration_for(SDL_GetCurrentVideoDriver())) {
@@ -149,6 +126,7 @@ int main() {
   Window window = open_window(window_error);
   if (!window) return fail(window_error);
   finish_results_when_the_display_goes(window.get(), table_writer);
+  close_when_the_session_ends(window.get(), table_writer);
   if (const Surface icon = make_icon(128)) SDL_SetWindowIcon(window.get(), icon.get());
 
   std::string font_error;

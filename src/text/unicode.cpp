@@ -105,10 +105,16 @@ std::vector<std::size_t> character_ends(std::string_view text) {
   const std::unique_ptr<icu::BreakIterator> characters(
       icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), error));
   if (U_FAILURE(error) != 0 || !characters) {
-    // Without ICU's rules, each code point is a character.
-    each_code_point(text, [&, at = std::size_t{0}](std::int32_t, std::string_view bytes) mutable {
+    // Without ICU's rules (a build of ICU without its data, as the page's and the Windows
+    // program's are), a character is a code point and the marks after it, so that a letter
+    // never loses its accent.
+    each_code_point(text, [&, at = std::size_t{0}](std::int32_t c, std::string_view bytes) mutable {
       at += bytes.size();
-      ends.push_back(at);
+      if (!ends.empty() && c >= 0 && is_mark(static_cast<char32_t>(c))) {
+        ends.back() = at;
+      } else {
+        ends.push_back(at);
+      }
       return true;
     });
     return ends;

@@ -1,8 +1,6 @@
 #include "sound/keeper.hpp"
 
 #include <gtest/gtest.h>
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -16,61 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "keeper_fixture.hpp"
 #include "report/report.hpp"
 #include "support.hpp"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// A keeper that tries again every millisecond, with the rest and the watch for missing buffers as
-// in the game.
-constexpr KeeperTimes QUICK{.retry = 1ms};
-
-// Waits, up to a generous bound, for a condition the keeper's thread brings about; the caller
-// asserts on the condition, never on how long it took.
-template <typename Condition>
-bool eventually(Condition condition) {
-  for (int i = 0; i < 10000 && !condition(); ++i) std::this_thread::sleep_for(1ms);
-  return condition();
-}
-
-// SDL's dummy driver stands in for a sound card; the opener fails as often as a test says, as a
-// sound server that is not there yet does. Tones started on the mixer are counted, since the
-// mixer cannot be asked from here while its thread waits for a tone.
-class Keeper : public ::testing::Test {
- protected:
-  // Each test's keeper closes the output it opened.
-  void SetUp() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
-
-  AudioKeeper::Open opener() {
-    return [this] {
-      ++attempts;
-      if (failures_left > 0) {
-        --failures_left;
-        return false;
-      }
-      return init_audio();
-    };
-  }
-  AudioKeeper::Close closer() {
-    return [this] {
-      ++closes;
-      close_audio();
-    };
-  }
-  AudioKeeper::Start starter() {
-    return [this](const Sound& sound, Tone tone) {
-      ++started;
-      start_tone(sound, tone);
-    };
-  }
-
-  std::atomic<int> attempts{0};
-  std::atomic<int> failures_left{0};
-  std::atomic<int> closes{0};
-  std::atomic<int> started{0};
-};
 
 // Tones ask for nothing until the output opens; it is tried again until it does, and from then
 // on the tones play, as the player's setting says.
@@ -192,24 +142,6 @@ TEST(KeeperDrivers, WhereTheMixerRestsAndWhoTellsOfALoss) {
     EXPECT_EQ(AudioKeeper::may_rest_on(c.driver), c.rests) << c.driver;
     EXPECT_EQ(AudioKeeper::reports_losses(c.driver), c.reports) << c.driver;
   }
-}
-
-// The keeper's first attempt is its thread's: making the keeper never waits for the output, so
-// the game's window shows as soon as it can; and the thread is named, for profiles and /proc.
-TEST_F(Keeper, TheFirstAttemptIsMadeOnTheKeepersNamedThread) {
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::atomic<bool> waited_out{false};
-  AudioKeeper keeper(
-      [&] {
-        waited_out = released.wait_for(10s) == std::future_status::timeout;
-        return init_audio();
-      },
-      close_audio, QUICK, starter());
-  release.set_value();
-  ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
-  EXPECT_FALSE(waited_out) << "the keeper was made only once its first attempt had ended";
-  EXPECT_TRUE(thread_named("gluttle-audio")) << "no thread of this process is named gluttle-audio";
 }
 
 // A frame never waits for the keeper's thread: while an attempt to open hangs, a tone asked for
@@ -370,67 +302,6 @@ TEST_F(Keeper, LettingGoClosesTheOutput) {
   EXPECT_TRUE(keeper.let_go(10s));
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(keeper.is_open());
-}
-
-// stderr as a file the test reads whenever it likes.
-class StderrInFile {
- public:
-  StderrInFile() : file_(::memfd_create("test-stderr", MFD_CLOEXEC)), saved_(::dup(STDERR_FILENO)) {
-    ::dup2(file_, STDERR_FILENO);
-  }
-  ~StderrInFile() {
-    ::dup2(saved_, STDERR_FILENO);
-    ::close(saved_);
-    ::close(file_);
-  }
-  StderrInFile(const StderrInFile&) = delete;
-  StderrInFile& operator=(const StderrInFile&) = delete;
-  std::string text() const {
-    std::string out;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = ::pread(file_, buffer, sizeof buffer, static_cast<off_t>(out.size()))) > 0)
-      out.append(buffer, static_cast<std::size_t>(n));
-    return out;
-  }
-
- private:
-  int file_;
-  int saved_;
-};
-
-// While an output opens, the sound libraries' complaints are dropped, and a line of the game's own
-// that another thread writes meanwhile reaches stderr at once, whole: the process may end before
-// the output is open (the display lost while a hung server holds the attempt).
-TEST(Report, TheGamesLinesPassWhileTheLibrariesAreHeldBack) {
-  const StderrInFile err;
-  std::string seen_meanwhile;
-  const bool opened = quietly([&] {
-    std::fputs("ALSA lib confmisc.c:855:(parse_card) cannot find card '0'\n", stderr);
-    std::thread([] {
-      report("could not store the high score in %s", "/t/highscores.json");
-    }).join();
-    seen_meanwhile = err.text();
-    std::fputs("ALSA lib pcm.c:2666:(snd_pcm_open_noupdate) Unknown PCM default\n", stderr);
-    return false;
-  });
-  std::fputs("after\n", stderr);
-  EXPECT_FALSE(opened);
-  EXPECT_EQ(seen_meanwhile, "gluttle: could not store the high score in /t/highscores.json\n");
-  EXPECT_EQ(err.text(), "gluttle: could not store the high score in /t/highscores.json\nafter\n");
-}
-
-// A line longer than the game ever writes is cut, and still ends its line.
-TEST(Report, ALongLineIsCutAndEnded) {
-  const StderrInFile err;
-  report("%s", std::string(5000, 'x').c_str());
-  report("next");
-  const std::string text = err.text();
-  const std::size_t end = text.find('\n');
-  ASSERT_NE(end, std::string::npos);
-  EXPECT_TRUE(text.starts_with("gluttle: xxx"));
-  EXPECT_LT(end, 5000u);
-  EXPECT_EQ(text.substr(end + 1), "gluttle: next\n");
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(GenerateTone, StepIsTheDurationOverTheCount) {
 class SoundDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_TRUE(init_audio()) << SDL_GetError();
   }
   void TearDown() override {
