@@ -85,6 +85,14 @@ const wait_for_pixel_on = async (on, x, y, want, what, ms = 10000) => {
     check(what, false, `(${x}, ${y}) is ${await at()}, not ${want}`);
   }
 };
+// From the menu into play under the name "A", the avatar on its start cell.
+const play_as_a = async (on, when) => {
+  await on.keyboard.press("Enter");
+  await settle(300);
+  await on.keyboard.type("A");
+  await on.keyboard.press("Enter");
+  await wait_for_pixel_on(on, 300, 512, YELLOW, `avatar at its start cell ${when}`);
+};
 const wait_for_pixel = async (x, y, want, tolerance, what) => {
   try {
     await until(what, async () => near(await pixel(x, y), want, tolerance), 10000);
@@ -241,11 +249,7 @@ try {
         }),
     );
     check("the page's display runs at about 144 Hz", rate >= 130 && rate <= 160, `${rate} a second`);
-    await page.keyboard.press("Enter");
-    await settle(300);
-    await page.keyboard.type("A");
-    await page.keyboard.press("Enter");
-    await wait_for_pixel_on(page, 300, 512, YELLOW, "avatar at its start cell at 144 Hz");
+    await play_as_a(page, "at 144 Hz");
     await page.keyboard.press("ArrowLeft");
     const speed = await avatar_speed(page);
     check("the avatar moves 120 pixels a second at 144 Hz", speed !== null && Math.abs(speed - 120) <= 12,
@@ -263,11 +267,7 @@ try {
   const picture = () => page.evaluate(() => document.getElementById("canvas").toDataURL());
   try {
     await until("the first frame of the tab that goes away", () => drawn(page));
-    await page.keyboard.press("Enter");
-    await settle(300);
-    await page.keyboard.type("A");
-    await page.keyboard.press("Enter");
-    await wait_for_pixel_on(page, 300, 512, YELLOW, "avatar at its start cell before the tab goes away");
+    await play_as_a(page, "before the tab goes away");
     await page.keyboard.press("ArrowLeft");
     await wait_for_pixel_on(page, 34, 60, PUZZLE_DARK_WALL, "the word puzzle over the darkness");
     // Its countdown changes the picture every second while the tab is in front.

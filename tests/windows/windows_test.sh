@@ -39,16 +39,20 @@ shots="$out/shots"
 mkdir -p "$shots"
 "$desktop_frame" "$shots/desktop-menu.ppm"
 mkdir -p "$E2E_TMP/run"
-# Started in a folder of its own, away from the program's: that folder keeps the table.
-(cd "$E2E_TMP/run" && exec env SDL_AUDIODRIVER=dummy wine "$out/gluttle.exe" 2>"$E2E_TMP/stderr") &
-GAME_PID=$!
-WID=$(timeout 60 xdotool search --sync --onlyvisible --name '^Gluttle: Vexilune$' | head -n1) ||
-  fail "the window did not appear"
-# Wine's window takes keys only once it holds the focus, which nothing gives it without a
-# window manager.
-xdotool windowfocus --sync "$WID"
+# start_under_wine: the game started in a folder of its own, away from the program's (that
+# folder keeps the table), until its first frame is drawn.
+start_under_wine() {
+  (cd "$E2E_TMP/run" && exec env SDL_AUDIODRIVER=dummy wine "$out/gluttle.exe" 2>"$E2E_TMP/stderr") &
+  GAME_PID=$!
+  WID=$(timeout 60 xdotool search --sync --onlyvisible --name '^Gluttle: Vexilune$' | head -n1) ||
+    fail "the window did not appear"
+  # Wine's window takes keys only once it holds the focus, which nothing gives it without a
+  # window manager.
+  xdotool windowfocus --sync "$WID"
+  wait_for_pixel 0 0 "$BLACK" "first frame drawn"
+}
 # The menu is the first frame, and stays as it is until a key: the Linux build's pixels, exactly.
-wait_for_pixel 0 0 "$BLACK" "first frame drawn"
+start_under_wine
 cp "$E2E_TMP/shot.png" "$shots/menu.png"
 size=$(identify -format '%wx%h' "$shots/menu.png")
 [ "$size" = 600x720 ] || fail "the window is $size, not 600x720"
@@ -99,12 +103,7 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 grep -q held "$E2E_TMP/holder.out" || fail "hold_lock_win did not take the table's lock"
-(cd "$E2E_TMP/run" && exec env SDL_AUDIODRIVER=dummy wine "$out/gluttle.exe" 2>"$E2E_TMP/stderr") &
-GAME_PID=$!
-WID=$(timeout 60 xdotool search --sync --onlyvisible --name '^Gluttle: Vexilune$' | head -n1) ||
-  fail "the window did not appear"
-xdotool windowfocus --sync "$WID"
-wait_for_pixel 0 0 "$BLACK" "first frame drawn"
+start_under_wine
 xdotool key Return
 xdotool type --delay 30 Ses
 xdotool key Return
