@@ -19,6 +19,7 @@
 #include "scores/table_writer.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame_watch.hpp"
+#include "shell/full_screen.hpp"
 #include "shell/icon.hpp"
 #include "shell/loop.hpp"
 #include "shell/lost_display.hpp"
@@ -166,7 +167,9 @@ int main() {
   SdlClock clock;
   Game game = make_game(std::random_device{}(), clock.milliseconds());
   const Outside outside{silent, ".", &table_writer, &audio};
-  WindowScreen screen(window.get());
+  WindowScreen window_screen(window.get());
+  SdlWindowMode window_mode(window.get());
+  MagnifyingScreen screen(window_screen, window_mode);
   Loop loop(game, fonts, outside, screen);
   const FrameWatch watch = watch_frames(game, clock);
   run_frames(loop, clock, watch);
