@@ -33,7 +33,7 @@ settle() {
     fi
     sleep 0.1
   done
-  fail "$3: the window shows $(shot_size), not a settled $1x$2"
+  fail "$3: the window never showed one $1x$2 picture twice in a row (the last shot: $(shot_size))"
 }
 
 # full_screen_at WxH SCALE IN_KEY OUT_KEY
