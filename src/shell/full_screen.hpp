@@ -25,7 +25,7 @@ class WindowMode {
 };
 
 // SDL's desktop kind of full screen: the window takes the screen as it is, with no mode change,
-// and SDL gives it its former size back when it leaves.
+// and has its former size again when it leaves.
 class SdlWindowMode final : public WindowMode {
  public:
   explicit SdlWindowMode(SDL_Window* window) : window_(window) {}
