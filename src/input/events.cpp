@@ -57,6 +57,13 @@ SDL_Keycode key_of_stick(const SDL_ControllerAxisEvent& motion, StickLeanings& l
 
 }  // namespace
 
+bool toggles_full_screen(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN || e.key.repeat != 0) return false;
+  const SDL_Keycode key = e.key.keysym.sym;
+  return key == SDLK_F11 ||
+         ((key == SDLK_RETURN || key == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT) != 0);
+}
+
 std::vector<Event> translate_events(const std::vector<SDL_Event>& raw, StickLeanings& sticks) {
   std::vector<Event> events;
   // Where the next text input goes. Only the event right after a key-down (or right after a
@@ -83,8 +90,10 @@ std::vector<Event> translate_events(const std::vector<SDL_Event>& raw, StickLean
         }
         break;
       case SDL_KEYDOWN:
-        if (e.key.repeat != 0) {
-          next_text = TextGoesTo::NOWHERE;  // a held key types nothing more
+        // A held key types nothing more. A press that toggles full screen is the shell's: Alt+Enter
+        // must not also enter a name.
+        if (e.key.repeat != 0 || toggles_full_screen(e)) {
+          next_text = TextGoesTo::NOWHERE;
         } else {
           events.push_back({Event::Kind::KEY, 0, 0, {main_key_of(e.key.keysym.sym), ""}});
           next_text = TextGoesTo::LAST_PRESS;

@@ -36,10 +36,15 @@ struct StickLeanings {
   std::map<SDL_JoystickID, std::array<int, 2>> of_pad;
 };
 
+// F11, or Enter with Alt held: the window's full screen, toggled by the shell. Its press
+// (not its auto-repeats) is no key of the game's: translate_events leaves it out.
+bool toggles_full_screen(const SDL_Event& e);
+
 // Pairs each key-down with the text input that SDL sends right after it, drops auto-repeats and
 // their text, and turns text that arrives on its own (compose keys, input methods) into a press
 // with no key code; text SDL cut into pieces is joined again. The keypad's Enter and digits
 // come as the main keyboard's, with the text they typed. A game controller's d-pad and left
 // stick press the arrow keys (the stick once as it leans past STICK_PRESS), A and Start press
-// Enter and B Backspace, all with no text. Everything the game does not handle is left out.
+// Enter and B Backspace, all with no text. Everything the game does not handle is left out, and
+// so is what toggles full screen.
 std::vector<Event> translate_events(const std::vector<SDL_Event>& raw, StickLeanings& sticks);

@@ -32,18 +32,29 @@ bool Loop::frame(std::int64_t now, const std::vector<SDL_Event>& raw) {
   // Any window event may mean that the window lost its picture (an exposure). A size change
   // means more: SDL frees the window's surface and makes a new one, which may come back at the
   // same address and size after a resize and back, so only a surface painted whole is trusted.
-  for (const SDL_Event& e : raw) {
+  // The game is told the size of the picture it paints, which in full screen is not the
+  // window's; a copy of the events is made only for a frame that has a size change.
+  const std::vector<SDL_Event>* events = &raw;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const SDL_Event& e = raw[i];
+    if (toggles_full_screen(e)) screen_.toggle_full_screen();
     if (e.type != SDL_WINDOWEVENT) continue;
     if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
         e.window.event == SDL_WINDOWEVENT_RESIZED) {
       kept_ = Kept::NOTHING;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        if (events == &raw) events = &(sized_ = raw);
+        const SDL_Point size = screen_.picture_size({e.window.data1, e.window.data2});
+        sized_[i].window.data1 = size.x;
+        sized_[i].window.data2 = size.y;
+      }
     } else if (kept_ == Kept::PICTURE) {
       kept_ = Kept::SURFACE;
     }
   }
   shown_ = &NONE;
   pads_.follow(raw);
-  if (!update(game_, now, translate_events(raw, sticks_), outside_)) return false;
+  if (!update(game_, now, translate_events(*events, sticks_), outside_)) return false;
 
   SDL_Surface* surface = screen_.surface();
   if (surface == nullptr) {

@@ -28,6 +28,12 @@ class Screen {
   virtual SDL_Surface* surface() = 0;
   // Shows these parts of the surface; false when that failed.
   virtual bool present(const std::vector<SDL_Rect>& parts) = 0;
+  // Asks for full screen, or back to the window; a screen that cannot fill the display (the
+  // page's, a test's) takes no notice.
+  virtual void toggle_full_screen() {}
+  // The size of the picture painted for a window of this size, which is what the game is told
+  // of the window: its own size, but where the screen shows the picture magnified.
+  virtual SDL_Point picture_size(SDL_Point window) const { return window; }
 };
 
 // The window's own surface, shown through SDL.
@@ -67,6 +73,7 @@ class Loop {
   StickLeanings sticks_;
   Repainter repainter_;
   Picture next_;
+  std::vector<SDL_Event> sized_;
   // What the surface and the window still hold of the last picture, as far as the loop knows.
   Kept kept_ = Kept::NOTHING;
   static inline const std::vector<SDL_Rect> NONE{};

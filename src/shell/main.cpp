@@ -18,6 +18,7 @@
 #include "scores/table_writer.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame_watch.hpp"
+#include "shell/full_screen.hpp"
 #include "shell/hang_up.hpp"
 #include "shell/icon.hpp"
 #include "shell/loop.hpp"
@@ -144,7 +145,9 @@ int main(int /*argc*/, char** /*argv*/) {
   SdlClock clock;
   Game game = make_game(std::random_device{}(), clock.milliseconds());
   const Outside outside{silent, ".", &table_writer, &audio};
-  WindowScreen screen(window.get());
+  WindowScreen window_screen(window.get());
+  SdlWindowMode window_mode(window.get());
+  MagnifyingScreen screen(window_screen, window_mode);
   Loop loop(game, fonts, outside, screen);
   const FrameWatch watch = watch_frames(game, clock);
   run_frames(loop, clock, watch);

@@ -15,6 +15,11 @@ SDL_Event key_down(SDL_Keycode key, bool repeat = false) {
   return e;
 }
 
+SDL_Event with_alt(SDL_Event e) {
+  e.key.keysym.mod = KMOD_LALT;
+  return e;
+}
+
 SDL_Event key_up(SDL_Keycode key) {
   SDL_Event e = key_down(key);
   e.type = SDL_KEYUP;
@@ -110,11 +115,19 @@ TEST(TranslateEvents, PairsEachPressWithItsTextAndDropsRepeats) {
       key_down(SDLK_KP_9),
       key_down(SDLK_KP_5, true),
       text_input("5"),
+      // What toggles full screen is the shell's: no rule sees it, Enter with Alt held (either
+      // Enter) included; Alt alone and a letter with Alt are keys as ever.
+      key_down(SDLK_F11),
+      with_alt(key_down(SDLK_RETURN)),
+      with_alt(key_down(SDLK_KP_ENTER)),
+      with_alt(key_down(SDLK_F11)),
+      key_down(SDLK_LALT),
+      with_alt(key_down(SDLK_x)),
   });
   const std::pair<SDL_Keycode, std::string> expected[] = {
-      {SDLK_a, "a"},     {SDLK_RETURN, ""}, {SDLK_b, "b"}, {SDLK_UNKNOWN, "\u00eb"},
-      {SDLK_LSHIFT, ""}, {SDLK_RETURN, ""}, {SDLK_1, "1"}, {SDLK_2, "2"},
-      {SDLK_0, "0"},     {SDLK_9, ""}};
+      {SDLK_a, "a"},     {SDLK_RETURN, ""}, {SDLK_b, "b"},   {SDLK_UNKNOWN, "\u00eb"},
+      {SDLK_LSHIFT, ""}, {SDLK_RETURN, ""}, {SDLK_1, "1"},   {SDLK_2, "2"},
+      {SDLK_0, "0"},     {SDLK_9, ""},      {SDLK_LALT, ""}, {SDLK_x, ""}};
   ASSERT_EQ(events.size(), std::size(expected));
   for (size_t i = 0; i < events.size(); ++i) {
     EXPECT_EQ(events[i].kind, Event::Kind::KEY);
