@@ -5,40 +5,12 @@
 
 #include <cstring>
 
-namespace {
+#include "sdl_events.hpp"
 
-SDL_Event key_down(SDL_Keycode key, bool repeat = false) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = key;
-  e.key.repeat = repeat ? 1 : 0;
-  return e;
-}
+namespace {
 
 SDL_Event with_alt(SDL_Event e) {
   e.key.keysym.mod = KMOD_LALT;
-  return e;
-}
-
-SDL_Event key_up(SDL_Keycode key) {
-  SDL_Event e = key_down(key);
-  e.type = SDL_KEYUP;
-  return e;
-}
-
-SDL_Event text_input(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-  return e;
-}
-
-SDL_Event window_event(Uint8 kind, int w, int h) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = kind;
-  e.window.data1 = w;
-  e.window.data2 = h;
   return e;
 }
 
@@ -97,7 +69,7 @@ TEST(TranslateEvents, PairsEachPressWithItsTextAndDropsRepeats) {
       key_down(SDLK_RETURN),  // types nothing
       key_down(SDLK_b),
       text_input("b"),
-      key_down(SDLK_b, true),
+      key_down(SDLK_b, KMOD_NONE, true),
       text_input("b"),       // auto-repeat: dropped with its text
       text_input("\u00eb"),  // composed: text with no key-down
       key_down(SDLK_LSHIFT),
@@ -113,7 +85,7 @@ TEST(TranslateEvents, PairsEachPressWithItsTextAndDropsRepeats) {
       key_down(SDLK_KP_0),
       text_input("0"),
       key_down(SDLK_KP_9),
-      key_down(SDLK_KP_5, true),
+      key_down(SDLK_KP_5, KMOD_NONE, true),
       text_input("5"),
       // What toggles full screen is the shell's: no rule sees it, Enter with Alt held (either
       // Enter) included; Alt alone and a letter with Alt are keys as ever.
@@ -139,7 +111,7 @@ TEST(TranslateEvents, PairsEachPressWithItsTextAndDropsRepeats) {
 TEST(TranslateEvents, TextPairsOnlyWithTheKeyDownRightBeforeIt) {
   const std::vector<Event> events = translate({
       key_down(SDLK_BACKSPACE), key_up(SDLK_BACKSPACE), text_input("\u00eb"),  // composed after
-      key_down(SDLK_c, true), text_input("c"), text_input("d"),  // only the repeat's own text goes
+      key_down(SDLK_c, KMOD_NONE, true), text_input("c"), text_input("d"),  // only the repeat's own text goes
   });
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0].key.key, SDLK_BACKSPACE);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "offscreen_screen.hpp"
+#include "sdl_events.hpp"
 #include "support.hpp"
 
 namespace {
@@ -48,37 +49,6 @@ struct FlagMode final : WindowMode {
   int toggles = 0;
 };
 
-SDL_Event size_changed(int width, int height) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-  e.window.data1 = width;
-  e.window.data2 = height;
-  return e;
-}
-
-SDL_Event exposed() {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = SDL_WINDOWEVENT_EXPOSED;
-  return e;
-}
-
-SDL_Event key_down(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = key;
-  e.key.keysym.mod = mod;
-  e.key.repeat = repeat ? 1 : 0;
-  return e;
-}
-
-SDL_Event text_input(const char* text) {
-  SDL_Event e{};
-  e.type = SDL_TEXTINPUT;
-  std::strncpy(e.text.text, text, sizeof e.text.text - 1);
-  return e;
-}
 
 // Where the window's picture is not `small` with each pixel a square of `scale` whole pixels
 // and the rest in the background's colour; empty when nowhere.
@@ -178,7 +148,7 @@ TEST(MagnifyingScreen, ShowsTheSmallWindowsPictureMagnifiedByWholePixels) {
       } else if (frame == 8) {
         small = full = letter(SDLK_z, "z");
       } else if (frame == 60) {
-        small = full = {exposed()};
+        small = full = {window_event(SDL_WINDOWEVENT_EXPOSED)};
       } else if (frame > 12 && frame % 15 == 0) {
         small = full = {key_down(ways[(frame / 15) % 4])};
       }

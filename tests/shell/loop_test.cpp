@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "offscreen_screen.hpp"
+#include "sdl_events.hpp"
 #include "support.hpp"
 
 namespace {
@@ -53,20 +54,6 @@ class FakeScreen final : public Screen {
   const Game& game_;
   Surface surface_;
 };
-
-SDL_Event window_event(Uint8 what) {
-  SDL_Event e{};
-  e.type = SDL_WINDOWEVENT;
-  e.window.event = what;
-  return e;
-}
-
-SDL_Event size_changed(int width, int height) {
-  SDL_Event e = window_event(SDL_WINDOWEVENT_SIZE_CHANGED);
-  e.window.data1 = width;
-  e.window.data2 = height;
-  return e;
-}
 
 bool is_whole(const std::vector<SDL_Rect>& parts, const Game& game) {
   return parts.size() == 1 && parts[0].x == 0 && parts[0].y == 0 && parts[0].w == game.WIDTH &&
