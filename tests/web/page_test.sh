@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The page built for the browser and played in Debian's headless Chromium from outside:
 #   page_test.sh BUILD_DIR DESKTOP_FRAME
-# Builds the libraries (scripts/web-deps, cached) and the page into BUILD_DIR/web-page, paints
-# the desktop's pictures of the screens the page must match with DESKTOP_FRAME, serves the page
+# Builds the libraries (scripts/web-deps, cached) and the page into BUILD_DIR/web-page, installs
+# it into BUILD_DIR/web-page/installed (which must hold exactly the build's site), paints
+# the desktop's pictures of the screens the page must match with DESKTOP_FRAME, serves that folder
 # on a free port of 127.0.0.1 and runs page_check.mjs and two_tabs.mjs against it. Libraries
 # that cannot be built fail the test: the page is part of the game.
 set -euo pipefail
@@ -17,6 +18,12 @@ export NODE_PATH=/usr/share/nodejs  # see scripts/web-deps
 emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DGLUTTLE_WEB_PREFIX="$prefix" \
   >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
 cmake --build "$out" -j2 >"$out.build.log" 2>&1 || { tail -40 "$out.build.log"; exit 1; }
+# The page is played from the folder `cmake --install` makes, as a static host would serve it.
+rm -rf "$out/installed"
+cmake --install "$out" --prefix "$out/installed" >"$out.install.log" 2>&1 ||
+  { cat "$out.install.log"; exit 1; }
+diff -r "$out/site" "$out/installed" >/dev/null ||
+  { echo "FAIL: the installed folder is not the site: $(diff -rq "$out/site" "$out/installed" | head -3)"; exit 1; }
 
 [ -x /usr/bin/chromium ] || { echo "web.page: no /usr/bin/chromium (scripts/install-deps test installs it)"; exit 1; }
 if [ ! -d "$root/tests/web/node_modules/puppeteer-core" ]; then
@@ -24,7 +31,7 @@ if [ ! -d "$root/tests/web/node_modules/puppeteer-core" ]; then
 fi
 
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$out/site" "$port" >"$out.server.log" 2>&1 &
+python3 -m http.server --bind 127.0.0.1 --directory "$out/installed" "$port" >"$out.server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true' EXIT
 for _ in $(seq 100); do
