@@ -18,9 +18,8 @@ export NODE_PATH=/usr/share/nodejs  # see scripts/web-deps
 emcmake cmake -S "$root" -B "$out" -DCMAKE_BUILD_TYPE=Release -DGLUTTLE_WEB_PREFIX="$prefix" \
   -DGLUTTLE_BENCH=ON >"$out.configure.log" 2>&1 || { cat "$out.configure.log"; exit 1; }
 cmake --build "$out" -j"$(nproc)" >"$out.build.log" 2>&1 || { tail -40 "$out.build.log"; exit 1; }
-[ -x /usr/bin/chromium ] || { echo "no /usr/bin/chromium (scripts/install-deps test installs it)"; exit 1; }
-[ -d "$root/tests/web/node_modules/puppeteer-core" ] ||
-  npm ci --prefix "$root/tests/web" --no-audit --no-fund
+. "$root/tests/web/serve.sh"
+chromium_and_puppeteer "$root"
 
 # What a browser fetches to show the page (its licences are not fetched), each compressed with
 # gzip -9 and with brotli at its best (quality 11, from node's zlib), as a static host would
@@ -48,15 +47,7 @@ console.log(`total ${mb(raw)} MB, gzip -9 ${mb(gz)} MB, brotli ${mb(br)} MB; tar
   `gzip ${gz <= TARGET ? "met" : "above"}, brotli ${br <= TARGET ? "met" : "above"}`);
 EOF
 
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$out" "$port" >"$out.server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])))' \
-    "$port" 2>/dev/null && break
-  sleep 0.1
-done
+serve "$out" "$out.server.log"
 
 # The page's console lines, but for two that every run brings: SDL's audio node, which Chromium
 # calls deprecated, and the favicon the site does not have.

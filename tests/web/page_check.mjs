@@ -56,35 +56,26 @@ const same_as_desktop = async (what, ppm) => {
   const { count, first } = await differences_from(page, `${folder}/${ppm}`);
   check(`${what} is the desktop's pixel for pixel`, count === 0, `${count} pixels differ: ${first.join("; ")}`);
 };
-const pixel = (x, y) =>
-  page.evaluate(
+// A canvas pixel as [r, g, b], and a wait for one to show a colour exactly: the kit blends with
+// one formula everywhere, so the page's pixels have no tolerance.
+const pixel_on = (on, x, y) =>
+  on.evaluate(
     (x, y) =>
-      Array.from(
-        document.getElementById("canvas").getContext("2d").getImageData(x, y, 1, 1).data,
-      ).slice(0, 3),
+      Array.from(document.getElementById("canvas").getContext("2d").getImageData(x, y, 1, 1).data).slice(0, 3),
     x,
     y,
   );
-// Within `tolerance` of each channel: a layer's blend may round by a step or two differently in
-// the page's plain C and the desktop's vector code.
-const near = (got, want, tolerance) => got.every((c, i) => Math.abs(c - want[i]) <= tolerance);
+const pixel = (x, y) => pixel_on(page, x, y);
+const same = (got, want) => got.every((c, i) => c === want[i]);
 const wait_for_pixel_on = async (on, x, y, want, what, ms = 10000) => {
-  const at = () =>
-    on.evaluate(
-      (x, y) =>
-        Array.from(
-          document.getElementById("canvas").getContext("2d").getImageData(x, y, 1, 1).data,
-        ).slice(0, 3),
-      x,
-      y,
-    );
   try {
-    await until(what, async () => near(await at(), want, 0), ms);
+    await until(what, async () => same(await pixel_on(on, x, y), want), ms);
     check(what, true);
   } catch {
-    check(what, false, `(${x}, ${y}) is ${await at()}, not ${want}`);
+    check(what, false, `(${x}, ${y}) is ${await pixel_on(on, x, y)}, not ${want}`);
   }
 };
+const wait_for_pixel = (x, y, want, what) => wait_for_pixel_on(page, x, y, want, what);
 // From the menu into play under the name "A", the avatar on its start cell.
 const play_as_a = async (on, when) => {
   await on.keyboard.press("Enter");
@@ -92,14 +83,6 @@ const play_as_a = async (on, when) => {
   await on.keyboard.type("A");
   await on.keyboard.press("Enter");
   await wait_for_pixel_on(on, 300, 512, YELLOW, `avatar at its start cell ${when}`);
-};
-const wait_for_pixel = async (x, y, want, tolerance, what) => {
-  try {
-    await until(what, async () => near(await pixel(x, y), want, tolerance), 10000);
-    check(what, true);
-  } catch {
-    check(what, false, `(${x}, ${y}) is ${await pixel(x, y)}, not ${want}`);
-  }
 };
 // Pixels other than the background in the first high-score line's band.
 const lit_in_first_line = () =>
@@ -133,19 +116,19 @@ try {
   await settle(500);
   await shoot(page, `${folder}/menu.png`);
   await same_as_desktop("the menu", "desktop-menu.ppm");
-  check("the menu hides the maze", near(await pixel(34, 50), BLACK, 0), `${await pixel(34, 50)}`);
+  check("the menu hides the maze", same(await pixel(34, 50), BLACK), `${await pixel(34, 50)}`);
   check("an empty table lists nothing", (await lit_in_first_line()) === 0);
 
   await page.keyboard.press("Enter");
-  await wait_for_pixel(34, 50, FAINT_BLUE, 0, "wall outline of cell (0, 0) through the name entry");
+  await wait_for_pixel(34, 50, FAINT_BLUE, "wall outline of cell (0, 0) through the name entry");
   // The canvas fills the browser's window and follows it, as the desktop's window does: the maze
   // re-centred at 800 wide, and back after a shrink to one pixel.
   await page.setViewport({ width: 800, height: 720 });
-  await wait_for_pixel(134, 50, FAINT_BLUE, 0, "wall outline of cell (0, 0) after widening to 800");
+  await wait_for_pixel(134, 50, FAINT_BLUE, "wall outline of cell (0, 0) after widening to 800");
   await page.setViewport({ width: 1, height: 1 });
   await settle(300);
   await page.setViewport({ width: 600, height: 720 });
-  await wait_for_pixel(34, 50, FAINT_BLUE, 0, "wall outline of cell (0, 0) back at 600 wide");
+  await wait_for_pixel(34, 50, FAINT_BLUE, "wall outline of cell (0, 0) back at 600 wide");
   await type_text(page, "Zoë");
   await settle(300);
   await shoot(page, `${folder}/name.png`);
@@ -177,8 +160,8 @@ try {
   await type_text(page, "Zoë");
   await settle(300);
   await page.keyboard.press("Enter");
-  await wait_for_pixel(104, 92, WHITE, 0, "dot of cell (2, 1) in play");
-  await wait_for_pixel(300, 512, YELLOW, 0, "avatar at its start cell");
+  await wait_for_pixel(104, 92, WHITE, "dot of cell (2, 1) in play");
+  await wait_for_pixel(300, 512, YELLOW, "avatar at its start cell");
   await shoot(page, `${folder}/play.png`);
 
   // The table's lock, held from outside as another tab's turn would be: the game's end must not

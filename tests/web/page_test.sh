@@ -25,20 +25,9 @@ cmake --install "$out" --prefix "$out/installed" >"$out.install.log" 2>&1 ||
 diff -r "$out/site" "$out/installed" >/dev/null ||
   { echo "FAIL: the installed folder is not the site: $(diff -rq "$out/site" "$out/installed" | head -3)"; exit 1; }
 
-[ -x /usr/bin/chromium ] || { echo "web.page: no /usr/bin/chromium (scripts/install-deps test installs it)"; exit 1; }
-if [ ! -d "$root/tests/web/node_modules/puppeteer-core" ]; then
-  npm ci --prefix "$root/tests/web" --no-audit --no-fund
-fi
-
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-python3 -m http.server --bind 127.0.0.1 --directory "$out/installed" "$port" >"$out.server.log" 2>&1 &
-server=$!
-trap 'kill "$server" 2>/dev/null || true' EXIT
-for _ in $(seq 100); do
-  python3 -c 'import socket,sys; socket.create_connection(("127.0.0.1", int(sys.argv[1])))' \
-    "$port" 2>/dev/null && break
-  sleep 0.1
-done
+. "$root/tests/web/serve.sh"
+chromium_and_puppeteer "$root"
+serve "$out/installed" "$out.server.log"
 mkdir -p "$out/shots"
 "$desktop_frame" "$out/shots/desktop-menu.ppm"
 "$desktop_frame" "$out/shots/desktop-name-latin.ppm" "Zoë"
