@@ -29,6 +29,15 @@ void expire_blindness(Game& game) {
   }
 }
 
+std::int64_t blindness_next_change(const Game& game) {
+  if (!game.poison_active) return NEVER_CHANGES;
+  // The count shows k while the time left is k whole seconds and some, so it shows k - 1 from
+  // one past k seconds before the end, and the blindness ends one past its end.
+  const std::int64_t shown =
+      floor_div<std::int64_t>(game.poison_expire_time - game.current_time, 1000);
+  return game.poison_expire_time - 1000 * std::max<std::int64_t>(0, shown) + 1;
+}
+
 std::string blindness_countdown(const Game& game) {
   const std::int64_t time_left = std::max<std::int64_t>(
       0, floor_div<std::int64_t>(game.poison_expire_time - game.current_time, 1000));

@@ -22,6 +22,10 @@ void start_blindness(Game& game);
 // Ends the blindness in the first frame past its end, whatever the state.
 void expire_blindness(Game& game);
 
+// The first reading at which the seconds shown change or the blindness ends; NEVER_CHANGES when
+// the player sees.
+std::int64_t blindness_next_change(const Game& game);
+
 // "AMBUSH BLINDNESS! " and the whole seconds left, never below 0.
 std::string blindness_countdown(const Game& game);
 

@@ -16,6 +16,10 @@ void update_reward_choice(Game& game) {
   resume_play_after(game, game.reward_start_time, REWARD_TIME_LIMIT_MS);
 }
 
+std::int64_t reward_choice_next_change(const Game& game) {
+  return next_countdown_change(game.reward_start_time, game.current_time, REWARD_TIME_LIMIT_MS);
+}
+
 std::string reward_countdown(const Game& game) {
   const std::int64_t left =
       seconds_left(game.reward_start_time, game.current_time, REWARD_TIME_LIMIT_MS);

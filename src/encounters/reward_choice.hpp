@@ -17,6 +17,9 @@ void start_reward_choice(Game& game);
 // Play resumes with nothing granted once the time limit has passed.
 void update_reward_choice(Game& game);
 
+// The first reading at which the seconds shown or the time-out change.
+std::int64_t reward_choice_next_change(const Game& game);
+
 // "Choose in " and the whole seconds left, never below 0.
 std::string reward_countdown(const Game& game);
 

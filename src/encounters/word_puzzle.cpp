@@ -29,6 +29,10 @@ std::string puzzle_box_text(const std::string& guess) {
   return first_code_points("Word: " + guess + "_ _ _", BOX_TEXT_LENGTH);
 }
 
+std::int64_t word_puzzle_next_change(const Game& game) {
+  return next_countdown_change(game.puzzle_start_time, game.current_time, PUZZLE_TIME_LIMIT_MS);
+}
+
 std::string puzzle_countdown(const Game& game) {
   const std::int64_t left =
       seconds_left(game.puzzle_start_time, game.current_time, PUZZLE_TIME_LIMIT_MS);

@@ -42,6 +42,9 @@ void start_word_puzzle(Game& game);
 // Play resumes without points once the time limit has passed.
 void update_word_puzzle(Game& game);
 
+// The first reading at which the seconds shown or the time-out change.
+std::int64_t word_puzzle_next_change(const Game& game);
+
 // "Word: " and the guess, then the three-underscore prompt, cut to 13 characters.
 std::string puzzle_box_text(const std::string& guess);
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <string>
@@ -71,6 +72,9 @@ constexpr bool in_game(GameState state) {
   const StateKind kind = state_kind(state);
   return kind == StateKind::MAZE || kind == StateKind::ENCOUNTER;
 }
+
+// A clock reading no frame reaches: what nothing but an event can change is due then.
+constexpr std::int64_t NEVER_CHANGES = std::numeric_limits<std::int64_t>::max();
 
 // A word of the puzzle and the clue that leads to it.
 struct WordPair {

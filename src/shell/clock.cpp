@@ -1,6 +1,8 @@
 #include "shell/clock.hpp"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 std::int64_t SdlClock::nanoseconds() const {
@@ -14,16 +16,73 @@ void SdlClock::sleep(std::int64_t nanoseconds) {
   std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
 }
 
+SdlEventWait::SdlEventWait(Clock& clock) : clock_(clock) {
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                            SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYUP,
+                            SDL_TEXTEDITING, SDL_POLLSENTINEL}) {
+    SDL_EventState(type, SDL_IGNORE);
+  }
+}
+
+bool SdlEventWait::wait(std::int64_t nanoseconds) {
+  if (SDL_NumJoysticks() == 0) {
+    // Rounded up: a wait cut short by rounding is finished by the pacer's own sleep.
+    const std::int64_t ms = nanoseconds < 0 ? -1 : (nanoseconds + 999'999) / 1'000'000;
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(ms, INT32_MAX))) != 0;
+  }
+  const std::int64_t end = clock_.nanoseconds() + nanoseconds;
+  for (;;) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) return true;
+    const std::int64_t left = end - clock_.nanoseconds();
+    if (nanoseconds >= 0 && left <= 0) return false;
+    clock_.sleep(nanoseconds < 0 ? FRAME_NS : std::min(left, FRAME_NS));
+  }
+}
+
+void FramePacer::catch_up(std::int64_t now) {
+  if (now - deadline(frames_) > FRAME_NS) {
+    origin_ = now;
+    frames_ = 0;
+  }
+}
+
 void FramePacer::wait() {
   ++frames_;
   // Counted from the origin in whole frames, so that no rounding of 1/60 s adds up.
-  const std::int64_t deadline = origin_ + frames_ * 1'000'000'000 / FRAMES_PER_SECOND;
+  const std::int64_t due = deadline(frames_);
   const std::int64_t now = clock_.nanoseconds();
-  if (now < deadline) {
-    clock_.sleep(deadline - now);
-  } else if (now - deadline > FRAME_NS) {
-    origin_ = now;
+  if (now < due) {
+    clock_.sleep(due - now);
+  } else {
+    catch_up(now);
+  }
+}
+
+void FramePacer::wait(std::int64_t change_ns, EventWait& events) {
+  if (change_ns <= deadline(frames_ + 1)) {
+    wait();
+    return;
+  }
+  // The first deadline at or after the change: deadline(k) >= change exactly when
+  // k >= (change - origin) * 60 / 10^9.
+  std::int64_t frames = -1;
+  if (change_ns != NEVER_NS) {
+    frames = ((change_ns - origin_) * FRAMES_PER_SECOND + 999'999'999) / 1'000'000'000;
+  }
+  const std::int64_t due = frames < 0 ? -1 : deadline(frames);
+  std::int64_t now = clock_.nanoseconds();
+  if (events.wait(frames < 0 ? -1 : std::max<std::int64_t>(0, due - now))) {
+    origin_ = clock_.nanoseconds();
     frames_ = 0;
+    return;
+  }
+  now = clock_.nanoseconds();
+  frames_ = frames;
+  if (now < due) {
+    clock_.sleep(due - now);
+  } else {
+    catch_up(now);
   }
 }
 

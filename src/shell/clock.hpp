@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 
 #include <cstdint>
+#include <limits>
 
 // The frame cap: movement goes in fixed steps a frame, so the game's pace rests on it.
 constexpr int FRAMES_PER_SECOND = 60;
@@ -33,6 +34,32 @@ class SdlClock final : public Clock {
   Uint64 frequency_ = SDL_GetPerformanceFrequency();
 };
 
+// A wait with no deadline: nothing changes before an event.
+constexpr std::int64_t NEVER_NS = std::numeric_limits<std::int64_t>::max();
+
+// What may end the wait for a later frame early: the window's events.
+class EventWait {
+ public:
+  virtual ~EventWait() = default;
+  // Waits at most `nanoseconds`, or without end when it is negative, for an event, and leaves
+  // it queued; true when one came.
+  virtual bool wait(std::int64_t nanoseconds) = 0;
+};
+
+// SDL's queue. With a joystick open SDL waits by looking every millisecond (it reads the pads
+// itself), which costs more than the frames it saves; then the queue is looked at once a frame.
+class SdlEventWait final : public EventWait {
+ public:
+  // Turns off the events the game never reads (the mouse's, touches), so that they wake nothing,
+  // and SDL's poll sentinel, which would end the poll that follows a wait before the event that
+  // ended it.
+  explicit SdlEventWait(Clock& clock);
+  bool wait(std::int64_t nanoseconds) override;
+
+ private:
+  Clock& clock_;
+};
+
 // The deadlines keep a fixed cadence of exactly 1/60 s, so a late wake-up does not push every
 // later frame back; after a stall longer than a frame (a window being dragged, a suspended
 // machine) the cadence starts afresh instead of racing to catch up.
@@ -41,8 +68,19 @@ class FramePacer {
   explicit FramePacer(Clock& clock) : clock_(clock), origin_(clock.nanoseconds()) {}
   // Waits until the next frame is due.
   void wait();
+  // Waits until the first deadline at or after `change_ns` on the clock (none when nothing
+  // changes without an event), or until an event comes: then the frame runs at once and the
+  // cadence starts afresh from it, so that no two frames come closer than 1/60 s when it runs
+  // on. A change due by the next deadline is waited for as wait() does, events or not.
+  void wait(std::int64_t change_ns, EventWait& events);
 
  private:
+  std::int64_t deadline(std::int64_t frames) const {
+    return origin_ + frames * 1'000'000'000 / FRAMES_PER_SECOND;
+  }
+  // The cadence restarts from now when it is more than a frame behind.
+  void catch_up(std::int64_t now);
+
   Clock& clock_;
   std::int64_t origin_;
   std::int64_t frames_ = 0;

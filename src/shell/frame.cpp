@@ -1,5 +1,7 @@
 #include "shell/frame.hpp"
 
+#include <algorithm>
+
 #include "draw/draw.hpp"
 #include "encounters/blindness.hpp"
 #include "encounters/reward_choice.hpp"
@@ -94,6 +96,26 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
     }
   }
   return true;
+}
+
+std::int64_t next_change(const Game& game, GameState before) {
+  const std::int64_t next_frame = game.current_time + 1;
+  // The shake draws its offsets from the game's random engine every frame it runs, so skipping
+  // one would change every later roll.
+  if (game.game_state != before || (game.shake_timer > 0 && game.screen_shake_enabled)) {
+    return next_frame;
+  }
+  std::int64_t next = blindness_next_change(game);
+  switch (game.game_state) {
+    case GameState::PLAYING: return next_frame;
+    case GameState::WORD_PUZZLE: next = std::min(next, word_puzzle_next_change(game)); break;
+    case GameState::REWARD_CHOICE: next = std::min(next, reward_choice_next_change(game)); break;
+    case GameState::MENU:  // the table changing under it wakes the loop with an event
+    case GameState::NAME_INPUT:
+    case GameState::GAMEOVER:
+    case GameState::VICTORY: break;
+  }
+  return next;
 }
 
 const std::vector<HighScoreEntry>& table_shown(const Game& game, const Outside& outside) {

@@ -34,6 +34,14 @@ struct Outside {
 // rest of the frame is not run.
 bool update(Game& game, std::int64_t now, const std::vector<Event>& events, const Outside& outside);
 
+// The earliest clock reading at which a frame could decide or show anything other than the frame
+// just run at game.current_time did, with no event in between: the next frame's (any later
+// reading) while something moves or counts frames (play, a shake, the first frame of a state,
+// which `before`, the state the frame began in, tells); otherwise the next whole second of a
+// countdown on screen, a time-out or the blindness's end; NEVER_CHANGES when only an event can.
+// The loop runs no frame before it unless an event comes.
+std::int64_t next_change(const Game& game, GameState before);
+
 // The table the menu lists in this frame: read from the file in the menu (again whenever the
 // file has changed, so a change shows in the next frame), none elsewhere. Valid until the next
 // call: the menu's cache keeps it, not a copy made every frame.

@@ -53,6 +53,7 @@ bool Loop::frame(std::int64_t now, const std::vector<SDL_Event>& raw) {
     }
   }
   shown_ = &NONE;
+  began_in_ = game_.game_state;
   pads_.follow(raw);
   if (!update(game_, now, translate_events(*events, sticks_), outside_)) return false;
 
@@ -77,10 +78,12 @@ std::vector<SDL_Event> poll_events() {
   return raw;
 }
 
-void run_frames(Loop& loop, Clock& clock, const std::function<void(const Loop&)>& after_frame) {
+void run_frames(Loop& loop, Clock& clock, EventWait& events,
+                const std::function<void(const Loop&)>& after_frame) {
   FramePacer pacer(clock);
   while (loop.frame(clock.milliseconds(), poll_events())) {
     if (after_frame) after_frame(loop);
-    pacer.wait();
+    const std::int64_t change = loop.next_change();
+    pacer.wait(change == NEVER_CHANGES ? NEVER_NS : change * 1'000'000, events);
   }
 }

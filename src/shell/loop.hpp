@@ -59,6 +59,10 @@ class Loop {
   // once and the rest of the frame is not run.
   bool frame(std::int64_t now, const std::vector<SDL_Event>& raw);
 
+  // The first clock reading, in ms, at which a frame could show or decide anything other than
+  // this one did without an event; NEVER_CHANGES when nothing but an event can change anything.
+  std::int64_t next_change() const { return ::next_change(game_, began_in_); }
+
   // The parts this frame showed anew: none when nothing changed or the frame was not painted.
   const std::vector<SDL_Rect>& shown() const { return *shown_; }
   // The picture the screen's surface holds.
@@ -73,6 +77,7 @@ class Loop {
   StickLeanings sticks_;
   Repainter repainter_;
   Picture next_;
+  GameState began_in_ = GameState::MENU;
   std::vector<SDL_Event> sized_;
   // What the surface and the window still hold of the last picture, as far as the loop knows.
   Kept kept_ = Kept::NOTHING;
@@ -83,6 +88,8 @@ class Loop {
 // SDL's queue, everything in it.
 std::vector<SDL_Event> poll_events();
 
-// Runs frames on SDL's queue until the window is closed, paced on the clock; `after_frame`, when
-// given, sees each frame that ran to its end.
-void run_frames(Loop& loop, Clock& clock, const std::function<void(const Loop&)>& after_frame = {});
+// Runs frames on SDL's queue until the window is closed, paced on the clock, none while nothing
+// can change (`events` ends such a wait); `after_frame`, when given, sees each frame that ran to
+// its end.
+void run_frames(Loop& loop, Clock& clock, EventWait& events,
+                const std::function<void(const Loop&)>& after_frame = {});

@@ -150,7 +150,8 @@ int main(int /*argc*/, char** /*argv*/) {
   MagnifyingScreen screen(window_screen, window_mode);
   Loop loop(game, fonts, outside, screen);
   const FrameWatch watch = watch_frames(game, clock);
-  run_frames(loop, clock, watch);
+  SdlEventWait events(clock);
+  run_frames(loop, clock, events, watch);
 
   // A close ends the game at once, whatever the sound server does: the window goes first, and the
   // sound is given a moment to close. A hung server can keep SDL's audio waiting without end;
