@@ -1,14 +1,13 @@
 #include "text/unicode.hpp"
 
-#include <unicode/brkiter.h>
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
-#include <unicode/utext.h>
+#include <unicode/ustring.h>
 #include <unicode/utf8.h>
 
 #include <algorithm>
-#include <memory>
+#include <climits>
+
+#include "text/character_rules.hpp"
 
 namespace {
 
@@ -19,6 +18,38 @@ bool all_in_categories(std::string_view text, std::uint32_t categories) {
   return each_code_point(text, [categories](std::int32_t c, std::string_view) {
     return c >= 0 && (U_GET_GC_MASK(c) & categories) != 0;
   });
+}
+
+using CaseMapping = int32_t (*)(UChar*, int32_t, const UChar*, int32_t, const char*, UErrorCode*);
+
+// ICU's C functions rather than UnicodeString and Locale, which would bring ICU's locale and
+// resource code into the page for nothing: "" is the root locale, and bad bytes become U+FFFD
+// both ways, as UnicodeString's fromUTF8 and toUTF8String do.
+std::string map_case(std::string_view text, CaseMapping map) {
+  if (text.empty() || text.size() > INT32_MAX / 3) return std::string(text);  // beyond ICU's reach
+  UErrorCode error = U_ZERO_ERROR;
+  int32_t length = 0;
+  // UTF-8 never has fewer bytes than UTF-16 has units, and a unit becomes at most three bytes.
+  std::u16string units(text.size(), u'\0');
+  u_strFromUTF8WithSub(units.data(), static_cast<int32_t>(units.size()), &length, text.data(),
+                       static_cast<int32_t>(text.size()), 0xFFFD, nullptr, &error);
+  units.resize(static_cast<std::size_t>(length));
+  // Full case mapping may lengthen a text: ICU says by how much when the room is too small.
+  std::u16string mapped(units.size() * 3, u'\0');
+  for (int tries = 0; tries < 2; ++tries) {
+    error = U_ZERO_ERROR;
+    length = map(mapped.data(), static_cast<int32_t>(mapped.size()), units.data(),
+                 static_cast<int32_t>(units.size()), "", &error);
+    if (error != U_BUFFER_OVERFLOW_ERROR) break;
+    mapped.assign(static_cast<std::size_t>(length), u'\0');
+  }
+  mapped.resize(static_cast<std::size_t>(length));
+  std::string out(mapped.size() * 3, '\0');
+  u_strToUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, mapped.data(),
+                     static_cast<int32_t>(mapped.size()), 0xFFFD, nullptr, &error);
+  if (U_FAILURE(error) != 0) return std::string(text);
+  out.resize(static_cast<std::size_t>(length));
+  return out;
 }
 
 }  // namespace
@@ -97,31 +128,18 @@ std::string first_code_points(std::string_view text, int count) {
 
 std::vector<std::size_t> character_ends(std::string_view text) {
   std::vector<std::size_t> ends;
-  if (text.empty()) return ends;
-  UErrorCode error = U_ZERO_ERROR;
-  // Over UTF-8 the iterator's positions are byte offsets.
-  UText* over = utext_openUTF8(nullptr, text.data(), static_cast<int64_t>(text.size()), &error);
-  const std::unique_ptr<UText, UText* (*)(UText*)> closing(over, utext_close);
-  const std::unique_ptr<icu::BreakIterator> characters(
-      icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), error));
-  if (U_FAILURE(error) != 0 || !characters) {
-    // Without ICU's rules (a build of ICU without its data, as the page's and the Windows
-    // program's are), a character is a code point and the marks after it, so that a letter
-    // never loses its accent.
-    each_code_point(text, [&, at = std::size_t{0}](std::int32_t c, std::string_view bytes) mutable {
-      at += bytes.size();
-      if (!ends.empty() && c >= 0 && is_mark(static_cast<char32_t>(c))) {
-        ends.back() = at;
-      } else {
-        ends.push_back(at);
-      }
-      return true;
-    });
-    return ends;
-  }
-  characters->setText(over, error);
-  for (int32_t end = characters->next(); end != icu::BreakIterator::DONE; end = characters->next())
-    ends.push_back(static_cast<std::size_t>(end));
+  if (text.empty() || character_ends_by_rules(text, ends)) return ends;
+  // Without ICU's rules, a character is a code point and the marks after it, so that a letter
+  // never loses its accent.
+  each_code_point(text, [&, at = std::size_t{0}](std::int32_t c, std::string_view bytes) mutable {
+    at += bytes.size();
+    if (!ends.empty() && c >= 0 && is_mark(static_cast<char32_t>(c))) {
+      ends.back() = at;
+    } else {
+      ends.push_back(at);
+    }
+    return true;
+  });
   return ends;
 }
 
@@ -142,13 +160,7 @@ std::string to_upper(std::string_view text) {
     });
     return out;
   }
-  std::string out;
-  icu::UnicodeString::fromUTF8(text).toUpper(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
+  return map_case(text, u_strToUpper);
 }
 
-std::string to_lower(std::string_view text) {
-  std::string out;
-  icu::UnicodeString::fromUTF8(text).toLower(icu::Locale::getRoot()).toUTF8String(out);
-  return out;
-}
+std::string to_lower(std::string_view text) { return map_case(text, u_strToLower); }
