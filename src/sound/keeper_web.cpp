@@ -5,9 +5,33 @@
 // key press, then lets it sound (emscripten's autoResumeAudioContext).
 
 #include <SDL2/SDL_mixer.h>
+#include <emscripten.h>
 
 #include "report/report.hpp"
 #include "sound/keeper.hpp"
+#include "sound/sound.hpp"
+
+namespace {
+
+// SDL's output takes the rate of the page's audio context, which it makes at the browser's
+// default (48 kHz here) unless one is there: it then resamples the tones itself, on the page's
+// only thread, and the browser asks for a buffer twice as often. A context made at the tones' own
+// rate leaves the resampling to the browser's audio thread. A browser that cannot make one at
+// that rate gets SDL's own.
+// clang-format off
+EM_JS(void, make_output_context, (int rate), {
+  var SDL2 = Module["SDL2"] || (Module["SDL2"] = {});
+  if (SDL2.audioContext || typeof AudioContext === "undefined") return;
+  try {
+    SDL2.audioContext = new AudioContext({ sampleRate: rate });
+  } catch (e) {
+    return;
+  }
+  autoResumeAudioContext(SDL2.audioContext);
+});
+// clang-format on
+
+}  // namespace
 
 AudioKeeper::AudioKeeper(Open open, Close close, KeeperTimes times, Start start)
     : open_device_(std::move(open)),
@@ -55,6 +79,7 @@ bool AudioKeeper::may_rest_on(const char* /*driver*/) { return false; }
 bool AudioKeeper::reports_losses(const char* /*driver*/) { return true; }
 
 bool AudioKeeper::attempt() {
+  make_output_context(SAMPLE_RATE);
   if (!open_device_()) return false;
   // The chunks play the samples where they lie, at the format every opening asks for.
   if (!sound_.AUDIO_ENABLED) sound_ = make_sound(true);
