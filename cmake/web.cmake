@@ -53,6 +53,8 @@ function(add_gluttle_page)
   set_target_properties(gluttle PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${site}")
   target_link_options(gluttle PRIVATE
     -sALLOW_MEMORY_GROWTH=1
+    # Only a browser's page loads it: the script carries no code for node or a shell.
+    -sENVIRONMENT=web
     -lidbfs.js
     # The page hands what an input method commits to the game (web/index.html).
     "-sEXPORTED_RUNTIME_METHODS=ccall"

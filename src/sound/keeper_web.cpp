@@ -14,10 +14,10 @@
 namespace {
 
 // SDL's output takes the rate of the page's audio context, which it makes at the browser's
-// default (48 kHz here) unless one is there: it then resamples the tones itself, on the page's
-// only thread, and the browser asks for a buffer twice as often. A context made at the tones' own
-// rate leaves the resampling to the browser's audio thread. A browser that cannot make one at
-// that rate gets SDL's own.
+// default (44.1 kHz in headless Chromium here) unless one is there: it then resamples the tones
+// itself, on the page's only thread, and the browser asks for buffers twice as often. A context
+// made at the tones' own rate leaves the resampling to the browser's audio thread. A browser that
+// cannot make one at that rate gets SDL's own.
 // clang-format off
 EM_JS(void, make_output_context, (int rate), {
   var SDL2 = Module["SDL2"] || (Module["SDL2"] = {});
