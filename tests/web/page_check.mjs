@@ -134,11 +134,14 @@ try {
   await shoot(page, `${folder}/name.png`);
   await same_as_desktop("the name entry with a Latin name", "desktop-name-latin.ppm");
   for (let i = 0; i < 3; ++i) await page.keyboard.press("Backspace");
-  await type_text(page, "שלום");
-  await settle(300);
-  await shoot(page, `${folder}/name-hebrew.png`);
-  await same_as_desktop("the name entry with a Hebrew name", "desktop-name-hebrew.ppm");
-  for (let i = 0; i < 4; ++i) await page.keyboard.press("Backspace");
+  // Right to left, and letters that join (HarfBuzz's shaping with the page's FreeType).
+  for (const [script, name] of [["Hebrew", "שלום"], ["Arabic", "سلام"]]) {
+    await type_text(page, name);
+    await settle(300);
+    await shoot(page, `${folder}/name-${script.toLowerCase()}.png`);
+    await same_as_desktop(`the name entry with a name in ${script}`, `desktop-name-${script.toLowerCase()}.ppm`);
+    for (let i = 0; i < [...name].length; ++i) await page.keyboard.press("Backspace");
+  }
   // Text that comes with no key press (an emoji panel, a character picker), then an input
   // method's composition: each reaches the name once, as typed keys do.
   const cdp = await page.createCDPSession();

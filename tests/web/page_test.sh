@@ -32,6 +32,7 @@ mkdir -p "$out/shots"
 "$desktop_frame" "$out/shots/desktop-menu.ppm"
 "$desktop_frame" "$out/shots/desktop-name-latin.ppm" "Zoë"
 "$desktop_frame" "$out/shots/desktop-name-hebrew.ppm" "שלום"
+"$desktop_frame" "$out/shots/desktop-name-arabic.ppm" "سلام"
 "$desktop_frame" "$out/shots/desktop-name-empty.ppm" ""
 "$desktop_frame" "$out/shots/desktop-name-composed.ppm" "Việt"
 status=0
