@@ -20,10 +20,11 @@ namespace {
 // cannot make one at that rate gets SDL's own.
 // clang-format off
 EM_JS(void, make_output_context, (int rate), {
-  var SDL2 = Module["SDL2"] || (Module["SDL2"] = {});
-  if (SDL2.audioContext || typeof AudioContext === "undefined") return;
+  if (!Module["SDL2"]) Module["SDL2"] = {};
+  var SDL2 = Module["SDL2"];
+  if (SDL2.audioContext || !window.AudioContext) return;
   try {
-    SDL2.audioContext = new AudioContext({ sampleRate: rate });
+    SDL2.audioContext = new AudioContext({sampleRate : rate});
   } catch (e) {
     return;
   }
