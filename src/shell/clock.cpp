@@ -26,8 +26,9 @@ SdlEventWait::SdlEventWait(Clock& clock) : clock_(clock) {
 
 bool SdlEventWait::wait(std::int64_t nanoseconds) {
   if (SDL_NumJoysticks() == 0) {
-    // Rounded up: a wait cut short by rounding is finished by the pacer's own sleep.
-    const std::int64_t ms = nanoseconds < 0 ? -1 : (nanoseconds + 999'999) / 1'000'000;
+    // SDL counts the wait in whole milliseconds of its own clock, which can end it up to a
+    // millisecond early; one more, so that the pacer need not wake again to sleep the rest.
+    const std::int64_t ms = nanoseconds < 0 ? -1 : (nanoseconds + 999'999) / 1'000'000 + 1;
     return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(ms, INT32_MAX))) !=
            0;
   }
