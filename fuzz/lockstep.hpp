@@ -171,8 +171,10 @@ class Run {
   Game& game() { return game_; }
   FrameRecord frame(std::int64_t ms, std::vector<SDL_Event> raw) {
     loop_.frame(ms, raw);
-    return {game_digest(game_), pixels_digest(screen_.shown()), game_.game_state,
-            game_.poison_active, game_.shake_timer > 0 && game_.screen_shake_enabled};
+    // Only what a frame shows anew changes the window.
+    if (!loop_.shown().empty() || pixels_ == 0) pixels_ = pixels_digest(screen_.shown());
+    return {game_digest(game_), pixels_, game_.game_state, game_.poison_active,
+            game_.shake_timer > 0 && game_.screen_shake_enabled};
   }
   std::int64_t next_change() const { return loop_.next_change(); }
 
@@ -182,6 +184,7 @@ class Run {
   Game game_;
   OffscreenScreen screen_;
   Loop loop_;
+  std::uint64_t pixels_ = 0;
 };
 
 inline void keep_playable(std::vector<SDL_Event>& queue) {
