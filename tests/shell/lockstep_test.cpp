@@ -8,18 +8,12 @@
 #include <vector>
 
 #include "sound/sound.hpp"
+#include "support.hpp"
 
 namespace {
 
-// Seeds 1 and 2, or 1 to LOCKSTEP_SEEDS when it is set. The soak plays longer, and checks that
-// its games reach every state with and without the blindness and the shake.
-std::vector<unsigned> lockstep_seeds() {
-  int count = 2;
-  if (const char* asked = std::getenv("LOCKSTEP_SEEDS")) count = std::max(1, std::atoi(asked));
-  std::vector<unsigned> seeds;
-  for (int s = 1; s <= count; ++s) seeds.push_back(static_cast<unsigned>(s));
-  return seeds;
-}
+// Of each seed, 1 and 2 or 1 to LOCKSTEP_SEEDS. The soak plays longer, and checks that its games
+// reach every state with and without the blindness and the shake.
 constexpr long FRAMES = 9'000;
 
 class Lockstep : public ::testing::TestWithParam<unsigned> {};
@@ -40,4 +34,4 @@ TEST_P(Lockstep, FramesWhereTheCoreAsksMissNoChangeOfSixtyASecond) {
   EXPECT_LT(ran.size(), script.frames.size() * 3 / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Lockstep, ::testing::ValuesIn(lockstep_seeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, Lockstep, ::testing::ValuesIn(seeds_from_one(2, "LOCKSTEP_SEEDS")));
