@@ -1,8 +1,8 @@
 #include <SDL2/SDL.h>
+#include <pthread.h>
 #include <windows.h>
 
 #include <array>
-#include <cwchar>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -118,6 +118,7 @@ TableWatch::TableWatch(const fs::path& dir) {
     try {
       watcher->thread = thread_without_quit_signals(
           [folder = watcher->folder, stop = watcher->stop] { watch(folder, stop); });
+      pthread_setname_np(watcher->thread.native_handle(), "gluttle-watch");
       watcher_ = std::move(watcher);
       return;
     } catch (const std::system_error& e) {
