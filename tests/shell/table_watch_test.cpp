@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,14 +43,14 @@ class Frames {
     changed_.notify_all();
   }
   // Waits until no frame has run for a while (the menu is still), within a generous bound;
-  // returns how many have run.
-  std::size_t still() {
+  // returns how many have run by then, none when frames never stopped.
+  std::optional<std::size_t> still() {
     std::unique_lock lock(mutex_);
     for (int round = 0; round < 100; ++round) {
       const std::size_t seen = listed_.size();
-      if (!changed_.wait_for(lock, 300ms, [&] { return listed_.size() != seen; })) break;
+      if (!changed_.wait_for(lock, 300ms, [&] { return listed_.size() != seen; })) return seen;
     }
-    return listed_.size();
+    return std::nullopt;
   }
   // Waits, within a generous bound, for a frame after the first `count`.
   void wait_past(std::size_t count) {
@@ -93,9 +94,11 @@ TEST(TableWatch, AStillMenuListsEachResultAnotherGameWritesAtTheNextFrame) {
     std::vector<bool> entered;
     std::thread other_game([&] {
       for (const std::string& name : names) {
-        still_at.push_back(frames.still());
+        const std::optional<std::size_t> still = frames.still();
+        if (!still) break;
+        still_at.push_back(*still);
         entered.push_back(enter_from_another_game(dir.path, name, 5000));
-        frames.wait_past(still_at.back());
+        frames.wait_past(*still);
       }
       SDL_Event quit{};
       quit.type = SDL_QUIT;
@@ -105,6 +108,7 @@ TEST(TableWatch, AStillMenuListsEachResultAnotherGameWritesAtTheNextFrame) {
     other_game.join();
 
     const std::vector<std::vector<bool>> listed = frames.listed();
+    ASSERT_EQ(still_at.size(), names.size()) << "the menu never stopped running frames";
     for (std::size_t i = 0; i < names.size(); ++i) {
       SCOPED_TRACE(names[i]);
       ASSERT_TRUE(entered[i]) << "the other game did not store its result";
