@@ -386,11 +386,12 @@ frame_intervals() {
   [ -s "$E2E_TMP/run/frame-times.log" ] || fail "the frame-log build wrote no log"
   [ -z "${KEEP_SHOTS:-}" ] || cp "$E2E_TMP/run/frame-times.log" "$KEEP_SHOTS/frame-times-$1x$2.log"
   # Lines: present time in nanoseconds, state (2 in play), pixels shown, 1 for the frame that
-  # wrote the table.
+  # wrote the table, 1 for a frame that asked for the next on the cadence. After one that did
+  # not, the game waited for a change or a key: that interval is no late frame.
   awk '$2 == 2 && !playing { playing = 1 }
        playing {
-         if (prev) { d = ($1 - prev) / 1e6; print d; if ($4 == 1) w = d }
-         prev = $1
+         if (prev && asked) { d = ($1 - prev) / 1e6; print d; if ($4 == 1) w = d }
+         prev = $1; asked = $5
        }
        END { if (w) printf "end-of-game frame %.2f ms", w > "/dev/stderr" }' \
     "$E2E_TMP/run/frame-times.log" 2>"$E2E_TMP/written" >"$E2E_TMP/intervals"

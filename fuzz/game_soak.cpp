@@ -13,10 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lockstep.hpp"
 #include "random_player.hpp"
 #include "sound/sound.hpp"
 
@@ -79,12 +81,13 @@ constexpr long CHECK_EVERY = 61;
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: game_soak FRAMES [SEED [CHECK_EVERY]]\n");
+    std::fprintf(stderr, "usage: game_soak FRAMES [SEED [CHECK_EVERY [LOCKSTEP_FRAMES]]]\n");
     return 2;
   }
   const long frames = std::strtol(argv[1], nullptr, 10);
   const std::uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1;
   const long check_every = argc > 3 ? std::strtol(argv[3], nullptr, 10) : CHECK_EVERY;
+  const long lockstep_frames = argc > 4 ? std::strtol(argv[4], nullptr, 10) : frames;
 
   const ScratchFolder folder;
   const Sound silent = make_sound(false);
@@ -140,6 +143,41 @@ int main(int argc, char** argv) {
   for (const Reached& r : reached) {
     if (r.count == 0) {
       std::fprintf(stderr, "game_soak: %ld frames never reached %s\n", run.frames(), r.what);
+      ++missing;
+    }
+  }
+  if (missing != 0) return 1;
+
+  // The same player's games played at 60 Hz and again with frames only where the core asks:
+  // every change of the first is a frame of the second.
+  const auto lockstep_started = std::chrono::steady_clock::now();
+  const lockstep::Script script = lockstep::play_at_sixty(fonts, silent, seed, lockstep_frames);
+  std::set<std::int64_t> ran;
+  std::string lockstep_fault = lockstep::play_on_demand(fonts, silent, seed, script, ran);
+  if (lockstep_fault.empty()) lockstep_fault = lockstep::missed_change(script, ran);
+  if (!lockstep_fault.empty()) {
+    std::fprintf(stderr, "game_soak: seed %llu, in lockstep: %s\n",
+                 static_cast<unsigned long long>(seed), lockstep_fault.c_str());
+    return 1;
+  }
+  // Each state, and the blindness and the shake where a game shows them.
+  std::set<std::string> seen;
+  for (const auto& [ms, frame] : script.frames) {
+    const std::string state(GAME_STATE_NAMES[static_cast<int>(frame.state)]);
+    seen.insert(state);
+    if (frame.blind) seen.insert(state + " blind");
+    if (frame.shaking) seen.insert(state + " shaking");
+  }
+  std::printf(
+      "game_soak: in lockstep, %ld frames at 60 Hz, %zu where the core asked, %.1f s\n",
+      lockstep_frames, ran.size(),
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - lockstep_started).count());
+  for (const char* what : {"MENU", "NAME_INPUT", "PLAYING", "WORD_PUZZLE", "REWARD_CHOICE",
+                           "GAMEOVER", "VICTORY", "PLAYING blind", "PLAYING shaking",
+                           "WORD_PUZZLE blind", "REWARD_CHOICE blind", "GAMEOVER shaking"}) {
+    if (seen.count(what) == 0) {
+      std::fprintf(stderr, "game_soak: in lockstep, %ld frames never reached %s\n", lockstep_frames,
+                   what);
       ++missing;
     }
   }

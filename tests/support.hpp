@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -233,4 +235,13 @@ inline std::ostream& operator<<(std::ostream& out, GameState state) {
 inline std::ostream& operator<<(std::ostream& out, GhostType type) {
   const char* names[] = {"red", "pink", "blue", "orange"};
   return out << names[static_cast<int>(type)];
+}
+
+// Seeds 1 to `count`, or 1 to the number in the environment variable `more` when it is set: a
+// test of random play runs a few by default and any number by hand.
+inline std::vector<unsigned> seeds_from_one(int count, const char* more) {
+  if (const char* asked = std::getenv(more)) count = std::max(1, std::atoi(asked));
+  std::vector<unsigned> seeds;
+  for (int s = 1; s <= count; ++s) seeds.push_back(static_cast<unsigned>(s));
+  return seeds;
 }

@@ -25,7 +25,8 @@ constexpr std::int64_t seconds_left(std::int64_t opened, std::int64_t now, std::
 // out: nothing else of an encounter changes without a key.
 constexpr std::int64_t next_countdown_change(std::int64_t opened, std::int64_t now,
                                              std::int64_t limit_ms) {
-  const std::int64_t next_second = opened + 1000 * (floor_div<std::int64_t>(now - opened, 1000) + 1);
+  const std::int64_t next_second =
+      opened + 1000 * (floor_div<std::int64_t>(now - opened, 1000) + 1);
   return std::min(next_second, opened + limit_ms + 1);
 }
 

@@ -5,10 +5,11 @@
 #include <system_error>
 
 #include "scores/table_store.hpp"
+#include "thread/quit_signals.hpp"
 
 TableWriter::TableWriter(std::filesystem::path dir) : dir_(std::move(dir)) {
   try {
-    thread_ = std::thread(&TableWriter::work, this);
+    thread_ = thread_without_quit_signals([this] { work(); });
     // Named, so that a profile or /proc tells it from the game's other threads.
     pthread_setname_np(thread_.native_handle(), "gluttle-table");
   } catch (const std::system_error&) {

@@ -17,18 +17,20 @@ void SdlClock::sleep(std::int64_t nanoseconds) {
 }
 
 SdlEventWait::SdlEventWait(Clock& clock) : clock_(clock) {
-  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
-                            SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYUP,
-                            SDL_TEXTEDITING, SDL_POLLSENTINEL}) {
+  for (const Uint32 type :
+       {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
+        SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYUP, SDL_TEXTEDITING, SDL_POLLSENTINEL}) {
     SDL_EventState(type, SDL_IGNORE);
   }
 }
 
 bool SdlEventWait::wait(std::int64_t nanoseconds) {
   if (SDL_NumJoysticks() == 0) {
-    // Rounded up: a wait cut short by rounding is finished by the pacer's own sleep.
-    const std::int64_t ms = nanoseconds < 0 ? -1 : (nanoseconds + 999'999) / 1'000'000;
-    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(ms, INT32_MAX))) != 0;
+    // SDL counts the wait in whole milliseconds of its own clock, which can end it up to a
+    // millisecond early; one more, so that the pacer need not wake again to sleep the rest.
+    const std::int64_t ms = nanoseconds < 0 ? -1 : (nanoseconds + 999'999) / 1'000'000 + 1;
+    return SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min<std::int64_t>(ms, INT32_MAX))) !=
+           0;
   }
   const std::int64_t end = clock_.nanoseconds() + nanoseconds;
   for (;;) {
@@ -72,7 +74,8 @@ void FramePacer::wait(std::int64_t change_ns, EventWait& events) {
   }
   const std::int64_t due = frames < 0 ? -1 : deadline(frames);
   std::int64_t now = clock_.nanoseconds();
-  if (events.wait(frames < 0 ? -1 : std::max<std::int64_t>(0, due - now))) {
+  // A wait without end that ends without an event is SDL's error: a frame then, as for one.
+  if (events.wait(frames < 0 ? -1 : std::max<std::int64_t>(0, due - now)) || frames < 0) {
     origin_ = clock_.nanoseconds();
     frames_ = 0;
     return;

@@ -1,6 +1,6 @@
-#include "shell/fonts.hpp"
-
 #include <fontconfig/fontconfig.h>
+
+#include "shell/fonts.hpp"
 
 namespace {
 

@@ -101,8 +101,10 @@ bool update(Game& game, std::int64_t now, const std::vector<Event>& events,
 std::int64_t next_change(const Game& game, GameState before) {
   const std::int64_t next_frame = game.current_time + 1;
   // The shake draws its offsets from the game's random engine every frame it runs, so skipping
-  // one would change every later roll.
-  if (game.game_state != before || (game.shake_timer > 0 && game.screen_shake_enabled)) {
+  // one would change every later roll; and the frame after its last puts the scene back.
+  const bool shaking =
+      (game.shake_timer > 0 && game.screen_shake_enabled) || game.shake_x != 0 || game.shake_y != 0;
+  if (game.game_state != before || shaking) {
     return next_frame;
   }
   std::int64_t next = blindness_next_change(game);

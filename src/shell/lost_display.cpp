@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 
 #include <chrono>
 #include <cstdio>
@@ -14,6 +15,15 @@ namespace {
 
 // Xlib's own lines would come before ours; display_lost does the telling.
 int quiet_io_error(Display* /*display*/) { return 0; }
+
+// SDL wakes its wait for events by sending the window an event from the thread that queued one.
+// When that comes as the window closes, the server may see the window gone first: that error
+// means nothing, where the handler before ours (SDL's, then Xlib's) would end the game.
+XErrorHandler handler_before = nullptr;
+int ignore_late_wake_ups(Display* display, XErrorEvent* error) {
+  if (error->error_code == BadWindow && error->request_code == X_SendEvent) return 0;
+  return handler_before != nullptr ? handler_before(display, error) : 0;
+}
 
 // Xlib's exit handler, called after the error handler in place of its exit(1).
 [[noreturn]] void display_lost(Display* /*display*/, void* writer) {
@@ -28,6 +38,7 @@ void finish_results_when_the_display_goes(SDL_Window* window, TableWriter& write
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return;
+  handler_before = XSetErrorHandler(ignore_late_wake_ups);
   XSetIOErrorHandler(quiet_io_error);
   XSetIOErrorExitHandler(info.info.x11.display, display_lost, &writer);
 }

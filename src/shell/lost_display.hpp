@@ -9,5 +9,6 @@
 
 #include "scores/table_writer.hpp"
 
-// Nothing happens on any video driver but x11. The writer must outlive the window.
+// Nothing happens on any video driver but x11. The writer must outlive the window. Also takes
+// the harmless error of SDL's wake-up sent to a window that has just closed.
 void finish_results_when_the_display_goes(SDL_Window* window, TableWriter& writer);

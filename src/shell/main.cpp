@@ -15,6 +15,7 @@
 
 #include "game/game.hpp"
 #include "report/report.hpp"
+#include "scores/table_watch.hpp"
 #include "scores/table_writer.hpp"
 #include "shell/fonts.hpp"
 #include "shell/frame_watch.hpp"
@@ -145,6 +146,9 @@ int main(int /*argc*/, char** /*argv*/) {
   SdlClock clock;
   Game game = make_game(std::random_device{}(), clock.milliseconds());
   const Outside outside{silent, ".", &table_writer, &audio};
+  // Before the first frame reads the table, so that no change after that read goes unseen; a
+  // still menu then shows another game's result as soon as it is written.
+  const TableWatch table_watch(outside.score_dir);
   WindowScreen window_screen(window.get());
   SdlWindowMode window_mode(window.get());
   MagnifyingScreen screen(window_screen, window_mode);

@@ -20,6 +20,7 @@
 
 #include "game/game.hpp"
 #include "report/report.hpp"
+#include "scores/table_watch.hpp"
 #include "scores/table_writer.hpp"
 #include "shell/clock.hpp"
 #include "shell/fonts.hpp"
@@ -59,6 +60,7 @@ struct Page {
   TableWriter table_writer{TABLE_FOLDER};
   SdlClock clock;
   Outside outside{silent, TABLE_FOLDER, &table_writer, &audio};
+  TableWatch table_watch{TABLE_FOLDER};
   std::unique_ptr<Game> game;
   std::unique_ptr<StoredFirst> screen;
   std::unique_ptr<Loop> loop;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "report/report.hpp"
+#include "thread/quit_signals.hpp"
 
 AudioKeeper::AudioKeeper(Open open, Close close, KeeperTimes times, Start start)
     : open_device_(std::move(open)),
@@ -18,7 +19,7 @@ AudioKeeper::AudioKeeper(Open open, Close close, KeeperTimes times, Start start)
   // Room for every tone a frame may ask for, so that asking never allocates.
   waiting_.reserve(4 * TONE_COUNT);
   starting_.reserve(4 * TONE_COUNT);
-  thread_ = std::thread([this] { run(); });
+  thread_ = thread_without_quit_signals([this] { run(); });
   // Named, so that a profile or /proc tells it from the game's other threads.
   pthread_setname_np(thread_.native_handle(), "gluttle-audio");
 }

@@ -49,7 +49,6 @@ struct FlagMode final : WindowMode {
   int toggles = 0;
 };
 
-
 // Where the window's picture is not `small` with each pixel a square of `scale` whole pixels
 // and the rest in the background's colour; empty when nowhere.
 std::string magnified_fault(const SDL_Surface* window, const SDL_Surface* small, int scale) {

@@ -120,6 +120,73 @@ TEST(FramePacer, StartsAfreshOnlyAfterAStall) {
   }
 }
 
+// Waits for a frame that nothing asks for: the wait ends on the first deadline at or after the
+// change, or when an event comes, and then a frame runs at once and the next comes a whole frame
+// later; a change due by the next deadline is waited for as every frame is, events or not.
+TEST(FramePacer, WaitsForAnEventUntilTheFirstDeadlineOfTheChange) {
+  // An event at `event_at` ns after the frame (none when negative).
+  class Events final : public EventWait {
+   public:
+    Events(FakeClock& clock, std::int64_t event_at) : clock_(clock), at_(clock.now + event_at) {
+      if (event_at < 0) at_ = -1;
+    }
+    bool wait(std::int64_t nanoseconds) override {
+      asked.push_back(nanoseconds);
+      if (at_ >= 0 && (nanoseconds < 0 || at_ <= clock_.now + nanoseconds)) {
+        clock_.now = at_;
+        return true;
+      }
+      clock_.now += nanoseconds;
+      return false;
+    }
+    std::vector<std::int64_t> asked;
+
+   private:
+    FakeClock& clock_;
+    std::int64_t at_;
+  };
+  const std::int64_t frame = SECOND / FRAMES_PER_SECOND;
+  struct Case {
+    const char* what;
+    std::int64_t change;    // after the start, NEVER_NS for none
+    std::int64_t event_at;  // after the frame's end, 1 ms after the start; none when negative
+    std::int64_t resumes;   // after the start
+    std::size_t waits;      // on events
+  };
+  const Case cases[] = {
+      {"a change by the next deadline", frame, 5 * MS, frame, 0},
+      {"a change just past it: the deadline after", frame + 1, -1, 2 * SECOND / 60, 1},
+      {"a change in a second, no event: on the deadline at it", SECOND, -1, SECOND, 1},
+      {"a change in 1.01 s: the first deadline after it", SECOND + 10 * MS, -1, 61 * SECOND / 60,
+       1},
+      {"an event before the change: at once", SECOND, 300 * MS, MS + 300 * MS, 1},
+      {"no change, an event: at once", NEVER_NS, 2 * SECOND, MS + 2 * SECOND, 1},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    const std::int64_t start = clock.now;
+    FramePacer pacer(clock);
+    clock.now += MS;
+    Events events(clock, c.event_at);
+    pacer.wait(c.change == NEVER_NS ? NEVER_NS : start + c.change, events);
+    EXPECT_EQ(clock.now - start, c.resumes) << c.what;
+    ASSERT_EQ(events.asked.size(), c.waits) << c.what;
+    if (c.waits == 1) {
+      EXPECT_EQ(events.asked[0] < 0, c.change == NEVER_NS) << c.what;
+    }
+    // The next frame, due at once, comes a whole frame after one an event woke, and on the
+    // next deadline of the cadence after the others.
+    const std::int64_t ran = clock.now;
+    const bool woken = c.event_at >= 0 && c.waits == 1;
+    clock.now += MS;
+    pacer.wait();
+    EXPECT_EQ(clock.now,
+              woken ? ran + FRAME_NS
+                    : start + (((ran - start) * 60 + SECOND - 1) / SECOND + 1) * SECOND / 60)
+        << c.what;
+  }
+}
+
 // A display that calls for each of its frames runs the game at 60 frames a second whatever its
 // own rate and jitter; a slower display runs one game frame per call, the most it can show. A
 // pause (a hidden tab) is not made up with a burst of frames afterwards.

@@ -279,15 +279,6 @@ class ScriptedPlayer {
   bool typed_wrong_ = false;
 };
 
-// The seeds run: 1 to 4, or 1 to REPAINT_SEEDS when it is set.
-std::vector<unsigned> repaint_seeds() {
-  int count = 4;
-  if (const char* asked = std::getenv("REPAINT_SEEDS")) count = std::max(1, std::atoi(asked));
-  std::vector<unsigned> seeds;
-  for (int s = 1; s <= count; ++s) seeds.push_back(static_cast<unsigned>(s));
-  return seeds;
-}
-
 class Repaint : public ::testing::TestWithParam<unsigned> {};
 
 }  // namespace
@@ -398,4 +389,4 @@ TEST_P(Repaint, KeptPictureIsAlwaysTheFrameDrawnFromScratch) {
   EXPECT_LT(whole, steady / 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, Repaint, ::testing::ValuesIn(repaint_seeds()));
+INSTANTIATE_TEST_SUITE_P(Seeds, Repaint, ::testing::ValuesIn(seeds_from_one(4, "REPAINT_SEEDS")));

@@ -1,0 +1,14 @@
+#pragma once
+
+// The game's own threads, started so that the signals which end the game (SIGTERM, SIGINT,
+// SIGHUP) always reach the main thread. That thread sleeps in SDL's wait in a still menu, and
+// only a signal taken there ends the wait: SDL turns a pending one into its quit event only when
+// it looks at its queue, so one taken by another thread would leave the game asleep. SDL's own
+// threads block them already. Nothing to block where there are no such signals (Windows).
+
+#include <functional>
+#include <thread>
+
+// Started with those signals blocked, which the thread keeps for its whole life; the calling
+// thread's own mask is as it was on return. Throws as std::thread does when no thread starts.
+std::thread thread_without_quit_signals(std::function<void()> body);

@@ -1,0 +1,49 @@
+// The error the X server gives for an event sent to a window that is gone, which SDL's wake-up
+// from another thread meets when the window closes under it, must not end the game; any other
+// error still goes to the handlers before the game's.
+//   late_wake_up send|map     (under an X display; exits 0 when the error passed quietly)
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "scores/table_writer.hpp"
+#include "shell/lost_display.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: late_wake_up send|map\n");
+    return 2;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "late_wake_up: %s\n", SDL_GetError());
+    return 2;
+  }
+  SDL_Window* window = SDL_CreateWindow("late", 0, 0, 64, 64, 0);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window == nullptr || SDL_GetWindowWMInfo(window, &info) != SDL_TRUE) return 2;
+  TableWriter writer(".");
+  finish_results_when_the_display_goes(window, writer);
+
+  Display* display = info.info.x11.display;
+  const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+  XDestroyWindow(display, gone);
+  if (std::strcmp(argv[1], "send") == 0) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = gone;
+    event.xclient.format = 32;
+    XSendEvent(display, gone, False, NoEventMask, &event);
+  } else {
+    XMapWindow(display, gone);
+  }
+  XSync(display, False);
+  SDL_DestroyWindow(window);
+  SDL_Quit();
+  return 0;
+}
