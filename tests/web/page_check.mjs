@@ -198,6 +198,16 @@ try {
   await settle(1000);
   check("the end does not show while its result waits", !(await end_shown(page)));
   check("the result is not stored before its turn", (await stored_table(page)) === DAMAGED);
+  // A second after the last catch's tone the output's audio context is suspended, so that the
+  // browser stops calling the page for buffers of silence, though no frame runs meanwhile.
+  let rested = true;
+  try {
+    await until("the output resting", () => page.evaluate(() => window.gluttle_output?.state === "suspended"));
+  } catch {
+    rested = false;
+  }
+  check("the audio output rests while the result waits", rested,
+    `its context is ${await page.evaluate(() => window.gluttle_output?.state)}`);
   await page.evaluate(() => window.gluttle_let_go());
   let shown = true;
   try {
@@ -214,15 +224,7 @@ try {
   );
   check("the damaged table is kept aside", aside.length === 1 && aside[0] === DAMAGED, JSON.stringify(aside));
   await shoot(page, `${folder}/game-over.png`);
-  // A second after the last tone the output's audio context is suspended, so that the browser
-  // stops calling the page for buffers of silence; the next tone resumes it.
-  let rested = true;
-  try {
-    await until("the output resting", () => page.evaluate(() => window.gluttle_output?.state === "suspended"));
-  } catch {
-    rested = false;
-  }
-  check("the audio output rests after the tones", rested, `its context is ${await page.evaluate(() => window.gluttle_output?.state)}`);
+
   // Each catch plays a tone (a square wave at 0.3 of full scale), and the browser lets the page
   // sound once a key has been pressed.
   const loudest = await page.evaluate(() => window.gluttle_loudest);
