@@ -7,6 +7,7 @@
 // until then (finish), so that the page can hold the end of a game back until it is stored. A
 // page closed before its turn has finished loses that result.
 
+#include <SDL2/SDL.h>
 #include <emscripten.h>
 
 #include <cstdint>
@@ -60,7 +61,13 @@ void TableWriter::enter(std::string name, std::int64_t score) {
     const auto& [first_name, first_score] = writer->waiting_.front();
     save_highscore(writer->dir_, first_name, first_score);
   };
-  OfWriter stored = [](TableWriter* writer) { writer->waiting_.pop_front(); };
+  OfWriter stored = [](TableWriter* writer) {
+    writer->waiting_.pop_front();
+    // The page runs no frames while a result waits: an event of no other meaning wakes it.
+    SDL_Event e{};
+    e.type = SDL_USEREVENT;
+    SDL_PushEvent(&e);
+  };
   take_turn_at_table(enter_first, stored, this);
 }
 

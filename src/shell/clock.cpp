@@ -16,13 +16,14 @@ void SdlClock::sleep(std::int64_t nanoseconds) {
   std::this_thread::sleep_for(std::chrono::nanoseconds(nanoseconds));
 }
 
-SdlEventWait::SdlEventWait(Clock& clock) : clock_(clock) {
-  for (const Uint32 type :
-       {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL, SDL_FINGERDOWN,
-        SDL_FINGERUP, SDL_FINGERMOTION, SDL_KEYUP, SDL_TEXTEDITING, SDL_POLLSENTINEL}) {
+void ignore_unread_events() {
+  for (const Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEWHEEL,
+                            SDL_FINGERDOWN, SDL_FINGERUP, SDL_FINGERMOTION, SDL_POLLSENTINEL}) {
     SDL_EventState(type, SDL_IGNORE);
   }
 }
+
+SdlEventWait::SdlEventWait(Clock& clock) : clock_(clock) { ignore_unread_events(); }
 
 bool SdlEventWait::wait(std::int64_t nanoseconds) {
   if (SDL_NumJoysticks() == 0) {
@@ -89,14 +90,36 @@ void FramePacer::wait(std::int64_t change_ns, EventWait& events) {
   }
 }
 
-bool FrameGate::due() {
+bool FrameGate::due(bool event) {
   const std::int64_t now = clock_.nanoseconds();
   if (!started_) {
     started_ = true;
     deadline_ = now - FRAME_NS / 2;
   }
+  if (event && waiting_) {
+    waiting_ = false;
+    deadline_ = now + FRAME_NS / 2;
+    return true;
+  }
   if (now < deadline_) return false;
   deadline_ += FRAME_NS;
   if (now - deadline_ > FRAME_NS) deadline_ = now + FRAME_NS / 2;
+  // A frame of the cadence before the change would show what the last one did.
+  if (waiting_ && now < change_) return false;
+  waiting_ = false;
   return true;
+}
+
+void FrameGate::wait_for(std::int64_t change_ns) {
+  // The next deadline's call reads the clock at or after the change: the cadence goes on.
+  if (change_ns <= deadline_) return;
+  waiting_ = true;
+  change_ = change_ns;
+  if (change_ns == NEVER_NS) {
+    deadline_ = NEVER_NS;
+    return;
+  }
+  // On to the last deadline before the change, in whole frames so that the deadlines stay where
+  // the cadence had them: its call is the first that may read the change.
+  deadline_ += (change_ns - 1 - deadline_) / FRAME_NS * FRAME_NS;
 }

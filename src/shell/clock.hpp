@@ -46,13 +46,19 @@ class EventWait {
   virtual bool wait(std::int64_t nanoseconds) = 0;
 };
 
+// Turns off the events the game never reads (the mouse's, touches), so that they wake nothing,
+// and SDL's poll sentinel, which would end the poll that follows a wait before the event that
+// ended it (and, pushed by every poll, would wake a page's loop at once). A key's release and an
+// input method's composing stay: each ends the press before it, so that text which comes with
+// no key-down of its own (an input method's, the page's handed-over text) is not taken for the
+// text of a key pressed just before it.
+void ignore_unread_events();
+
 // SDL's queue. With a joystick open SDL waits by looking every millisecond (it reads the pads
 // itself), which costs more than the frames it saves; then the queue is looked at once a frame.
 class SdlEventWait final : public EventWait {
  public:
-  // Turns off the events the game never reads (the mouse's, touches), so that they wake nothing,
-  // and SDL's poll sentinel, which would end the poll that follows a wait before the event that
-  // ended it.
+  // Turns off the events the game never reads (ignore_unread_events).
   explicit SdlEventWait(Clock& clock);
   bool wait(std::int64_t nanoseconds) override;
 
@@ -96,10 +102,27 @@ class FramePacer {
 class FrameGate {
  public:
   explicit FrameGate(const Clock& clock) : clock_(clock) {}
-  bool due();
+  // `event`: one came since the last game frame. While the gate waits for a later change, it
+  // runs a frame at once and the count starts afresh from it, as the pacer's wait does.
+  bool due(bool event = false);
+  // After a game frame: none runs before the clock reads `change_ns` (before an event, when it is
+  // NEVER_NS), and the first then is on the call that would have run it had every deadline run a
+  // frame, so that a countdown's second or a time-out comes at the same millisecond as it would.
+  void wait_for(std::int64_t change_ns);
+  // While true, no call before call_again_at() runs a frame unless an event came, so the display
+  // need not call until then.
+  bool waiting() const { return waiting_; }
+  // A quarter of a frame before the deadline whose call may run the next frame: a display's call,
+  // once asked for, comes at its next refresh, and the call the cadence has is the first after
+  // the deadline. NEVER_NS when only an event can make a frame due.
+  std::int64_t call_again_at() const {
+    return deadline_ == NEVER_NS ? NEVER_NS : deadline_ - FRAME_NS / 4;
+  }
 
  private:
   const Clock& clock_;
   std::int64_t deadline_ = 0;
+  std::int64_t change_ = 0;
   bool started_ = false;
+  bool waiting_ = false;
 };

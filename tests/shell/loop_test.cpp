@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "offscreen_screen.hpp"
@@ -236,6 +238,130 @@ TEST(FrameGate, RunsSixtyGameFramesASecondWhateverTheDisplaysRate) {
   }
 }
 
+// A frame that waits for a change runs on the call of the display that the change would have
+// come on had every deadline run a frame (the first of those calls that reads the clock at or
+// after it), though the display is only called from call_again_at() on, as the page asks for
+// its animation frames; the cadence then goes on as before. Events while frames run on the
+// cadence add none.
+TEST(FrameGate, RunsAWaitedChangeOnTheCallTheCadenceHasForIt) {
+  struct Display {
+    const char* what;
+    std::int64_t period;
+    std::vector<std::int64_t> jitter;
+  };
+  const Display displays[] = {
+      {"60 Hz", SECOND / 60, {0}},
+      {"60 Hz, jittering by up to 2 ms", SECOND / 60, {2 * MS, -2 * MS, MS, 0, -MS}},
+      {"75 Hz", SECOND / 75, {0}},
+      {"144 Hz", SECOND / 144, {0}},
+      {"240 Hz, jittering", SECOND / 240, {MS / 2, -MS / 2, 0}},
+  };
+  // After the frame that waits; the next frame's and those in the half frame before a call.
+  const std::int64_t changes[] = {MS,       FRAME_NS / 2, SECOND,    SECOND + 10 * MS,
+                                  995 * MS, 1003 * MS,    2500 * MS, 59 * SECOND + 7 * MS};
+  for (const Display& d : displays) {
+    for (const std::int64_t change : changes) {
+      const std::string what =
+          std::string(d.what) + ", a change " + std::to_string(change) + " ns on";
+      FakeClock clock;
+      const std::int64_t start = clock.now;
+      FrameGate cadence(clock);  // a frame on every deadline
+      FrameGate waits(clock);
+      auto call_at = [&](std::int64_t call) {
+        return start + call * d.period + d.jitter[static_cast<std::size_t>(call) % d.jitter.size()];
+      };
+      std::vector<std::int64_t> cadence_frames;
+      std::vector<std::int64_t> frames;
+      bool waited = false;
+      std::int64_t changes_at = 0;
+      for (std::int64_t call = 0; call_at(call) < start + 62 * SECOND; ++call) {
+        clock.now = call_at(call);
+        if (cadence.due()) cadence_frames.push_back(clock.now);
+        if (waits.waiting() && clock.now < waits.call_again_at()) continue;
+        if (!waits.due()) continue;
+        frames.push_back(clock.now);
+        if (!waited && clock.now >= start + SECOND / 10) {
+          waited = true;
+          changes_at = clock.now + change;
+          waits.wait_for(changes_at);
+        } else {
+          waits.wait_for(clock.now + MS);
+        }
+      }
+      // The cadence's frames from the first at or after the change are the waiting gate's.
+      const auto from = std::lower_bound(cadence_frames.begin(), cadence_frames.end(), changes_at);
+      const auto waited_from = std::lower_bound(frames.begin(), frames.end(), changes_at);
+      ASSERT_NE(waited_from, frames.begin()) << what;
+      EXPECT_EQ(*std::prev(waited_from), changes_at - change)
+          << what << ": a frame before the change";
+      EXPECT_EQ(std::vector<std::int64_t>(waited_from, frames.end()),
+                std::vector<std::int64_t>(from, cadence_frames.end()))
+          << what;
+    }
+  }
+  // Events on every call while frames run on the cadence.
+  FakeClock clock;
+  FrameGate cadence(clock);
+  FrameGate with_events(clock);
+  int differ = 0;
+  for (std::int64_t call = 0; call < 1440; ++call) {
+    clock.now += SECOND / 144;
+    const bool due = with_events.due(true);
+    if (due != cadence.due()) ++differ;
+    if (due) with_events.wait_for(clock.now + MS);
+  }
+  EXPECT_EQ(differ, 0) << "calls of 10 s at 144 Hz, each with an event, that ran another frame";
+}
+
+// While the gate waits for an event (or a change later than it), an event runs a frame on the
+// next call, and the cadence starts afresh from it: 60 frames a second again, none closer than
+// half a frame, as a display's calls jitter.
+TEST(FrameGate, RunsAFrameAtOnceForAnEventWhileItWaits) {
+  struct Case {
+    const char* what;
+    std::int64_t change;  // after the frame; NEVER_NS for none
+    std::int64_t event;   // after the frame
+  };
+  const Case cases[] = {
+      {"nothing changes, an event in 2 s", NEVER_NS, 2 * SECOND + 3 * MS},
+      {"a change in 5 s, an event in 1.2 s", 5 * SECOND, 1200 * MS},
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    FrameGate gate(clock);
+    const std::int64_t period = SECOND / 144;
+    ASSERT_TRUE(gate.due()) << c.what;
+    const std::int64_t frame = clock.now;
+    gate.wait_for(c.change == NEVER_NS ? NEVER_NS : frame + c.change);
+    EXPECT_TRUE(gate.waiting()) << c.what;
+    if (c.change == NEVER_NS) {
+      EXPECT_EQ(gate.call_again_at(), NEVER_NS) << c.what;
+    }
+    std::vector<std::int64_t> frames;
+    for (std::int64_t call = 1; call <= 5 * 144; ++call) {
+      clock.now = frame + call * period;
+      // The event asks for the call, as the page's watch does.
+      const bool event = clock.now - period < frame + c.event && clock.now >= frame + c.event;
+      if (!event && gate.waiting() && clock.now < gate.call_again_at()) continue;
+      if (gate.due(event)) {
+        frames.push_back(clock.now);
+        gate.wait_for(clock.now + MS);
+      }
+    }
+    ASSERT_FALSE(frames.empty()) << c.what;
+    EXPECT_EQ(frames[0], frame + (c.event + period - 1) / period * period)
+        << c.what << ": the first call after the event";
+    const auto second_on = std::count_if(frames.begin(), frames.end(), [&](std::int64_t f) {
+      return f >= frames[0] + SECOND / 2 && f < frames[0] + SECOND * 3 / 2;
+    });
+    EXPECT_GE(second_on, 59) << c.what;
+    EXPECT_LE(second_on, 61) << c.what;
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+      EXPECT_GE(frames[i] - frames[i - 1], FRAME_NS / 2) << c.what;
+    }
+  }
+}
+
 // What the loop shows and paints after the window lost its picture, after a present that
 // failed, while the window has no surface, and on a new surface after a size change.
 TEST(Loop, RepaintsAndShowsWhatTheWindowLost) {
@@ -419,3 +545,34 @@ TEST(Loop, GameControllersPlayFromTheMenu) {
 // A window the video driver gives no surface, frame after frame, is told of in one line on
 // stderr, not one a frame. The dummy driver's surface is the window's size in memory: a window
 // grown past what the process may map has none, as a window nobody sees has none.
+
+// SDL waits for events by looking every millisecond while a joystick is attached (it reads pads
+// itself); the game's wait then looks once a frame, on its own clock, and an event queued ends
+// it at once. Without one the wait is SDL's own and the clock never sleeps.
+TEST(SdlEventWait, WithAJoystickLooksOnceAFrame) {
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  {
+    VirtualPad pad;
+    ASSERT_TRUE(pad.plugged()) << SDL_GetError();
+    FakeClock clock;
+    SdlEventWait events(clock);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EXPECT_FALSE(events.wait(5 * FRAME_NS));
+    EXPECT_EQ(clock.slept, std::vector<std::int64_t>(5, FRAME_NS));
+
+    clock.slept.clear();
+    SDL_Event user{};
+    user.type = SDL_USEREVENT;
+    ASSERT_EQ(SDL_PushEvent(&user), 1);
+    EXPECT_TRUE(events.wait(5 * FRAME_NS));
+    EXPECT_TRUE(clock.slept.empty());
+  }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+  FakeClock clock;
+  SdlEventWait events(clock);
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  EXPECT_FALSE(events.wait(2 * FRAME_NS));
+  EXPECT_TRUE(clock.slept.empty());
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}

@@ -4,12 +4,14 @@ import { readFile, writeFile } from "node:fs/promises";
 import puppeteer from "puppeteer-core";
 
 // Keeps, from outside the game, the loudest sample the page sends to its speakers: every node
-// connected to the audio output is also connected to an analyser, read every 10 ms.
+// connected to the audio output is also connected to an analyser, read every 10 ms. The output's
+// context is window.gluttle_output.
 export function listen_to_the_output() {
   const connect = AudioNode.prototype.connect;
   window.gluttle_loudest = 0;
   AudioNode.prototype.connect = function (target, ...rest) {
     if (target instanceof AudioDestinationNode) {
+      window.gluttle_output = target.context;
       const analyser = target.context.createAnalyser();
       connect.call(this, analyser);
       const samples = new Float32Array(analyser.fftSize);
@@ -19,6 +21,24 @@ export function listen_to_the_output() {
       }, 10);
     }
     return connect.call(this, target, ...rest);
+  };
+}
+
+// Counts, from outside the game, the animation frames the page asks the browser for
+// (window.gluttle_frames_asked) and the pictures it puts into its canvas (window.gluttle_puts):
+// SDL's present puts the parts a frame changed, so a frame that changed nothing puts none.
+export function count_frames() {
+  window.gluttle_frames_asked = 0;
+  window.gluttle_puts = 0;
+  const ask = window.requestAnimationFrame;
+  window.requestAnimationFrame = function (callback) {
+    ++window.gluttle_frames_asked;
+    return ask.call(window, callback);
+  };
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+    ++window.gluttle_puts;
+    return put.apply(this, args);
   };
 }
 
@@ -88,7 +108,7 @@ export const open_browser = () =>
     args: ["--no-sandbox", "--window-size=600,720"],
   });
 
-// before: a function run in the page before any of its scripts.
+// before: a function run in the page before any of its scripts, or a list of them.
 export async function open_page(url, before = null) {
   const browser = await open_browser();
   const page = await open_tab(browser, url, before);
@@ -114,7 +134,7 @@ async function prepare(opening, url, before) {
   });
   page.on("pageerror", (e) => console.log(`page error: ${e.message}`));
   await page.setViewport({ width: 600, height: 720 });
-  if (before) await page.evaluateOnNewDocument(before);
+  for (const script of [before ?? []].flat()) await page.evaluateOnNewDocument(script);
   await page.goto(url, { waitUntil: "load" });
   return page;
 }

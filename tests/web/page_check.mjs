@@ -3,7 +3,9 @@
 // and a name an input method composed, each pixel for pixel the desktop's picture of the same
 // screen (FOLDER/desktop-*.ppm, from page_test.sh), play, a whole lost game whose end shows only
 // once its result is in IndexedDB, the damaged table kept aside, and the menu listing the result
-// after a reload; then the pace on a 144 Hz display and the picture on a high-density screen.
+// after a reload; the screens that wait for a key asking the browser for no animation frames, and
+// the puzzle only for its countdown; then the pace on a 144 Hz display and the picture on a
+// high-density screen.
 // Pixels are read where the desktop's end-to-end tests read them.
 //   node page_check.mjs URL FOLDER
 import { execFile } from "node:child_process";
@@ -12,6 +14,7 @@ import { promisify } from "node:util";
 import {
   canvas_pixels,
   checks,
+  count_frames,
   avatar_speed,
   differences_from,
   display_at_144_hz,
@@ -50,7 +53,7 @@ const read_png = async (file) => {
   return { w: Number(header[1]), h: Number(header[2]), rgb: stdout.subarray(header[0].length) };
 };
 
-const { browser, page } = await open_page(url, listen_to_the_output);
+const { browser, page } = await open_page(url, [listen_to_the_output, count_frames]);
 // The kit blends with one formula on every processor, so the page's pixels are the desktop's.
 const same_as_desktop = async (what, ppm) => {
   const { count, first } = await differences_from(page, `${folder}/${ppm}`);
@@ -94,6 +97,16 @@ const lit_in_first_line = () =>
     return lit;
   }, BLACK);
 
+// A screen that waits for a key runs no frames meanwhile, so it asks the browser for no
+// animation frames at all, and a key still answers it (the checks after each).
+const asked_on = (on) => on.evaluate(() => [window.gluttle_frames_asked, window.gluttle_puts]);
+const stands_still = async (what) => {
+  const [before] = await asked_on(page);
+  await settle(2000);
+  const [after] = await asked_on(page);
+  check(`${what} asks for no animation frames while it waits`, after === before, `${after - before} asked`);
+};
+
 const DAMAGED = '[{"name": "ADA", "score": 1';
 try {
   await until("the first frame", () => drawn(page));
@@ -118,6 +131,7 @@ try {
   await same_as_desktop("the menu", "desktop-menu.ppm");
   check("the menu hides the maze", same(await pixel(34, 50), BLACK), `${await pixel(34, 50)}`);
   check("an empty table lists nothing", (await lit_in_first_line()) === 0);
+  await stands_still("the menu");
 
   await page.keyboard.press("Enter");
   await wait_for_pixel(34, 50, FAINT_BLUE, "wall outline of cell (0, 0) through the name entry");
@@ -133,6 +147,7 @@ try {
   await settle(300);
   await shoot(page, `${folder}/name.png`);
   await same_as_desktop("the name entry with a Latin name", "desktop-name-latin.ppm");
+  await stands_still("the name entry");
   for (let i = 0; i < 3; ++i) await page.keyboard.press("Backspace");
   // Right to left, and letters that join (HarfBuzz's shaping with the page's FreeType).
   for (const [script, name] of [["Hebrew", "שלום"], ["Arabic", "سلام"]]) {
@@ -186,6 +201,16 @@ try {
   await settle(1000);
   check("the end does not show while its result waits", !(await end_shown(page)));
   check("the result is not stored before its turn", (await stored_table(page)) === DAMAGED);
+  // A second after the last catch's tone the output's audio context is suspended, so that the
+  // browser stops calling the page for buffers of silence, though no frame runs meanwhile.
+  let rested = true;
+  try {
+    await until("the output resting", () => page.evaluate(() => window.gluttle_output?.state === "suspended"));
+  } catch {
+    rested = false;
+  }
+  check("the audio output rests while the result waits", rested,
+    `its context is ${await page.evaluate(() => window.gluttle_output?.state)}`);
   await page.evaluate(() => window.gluttle_let_go());
   let shown = true;
   try {
@@ -202,6 +227,7 @@ try {
   );
   check("the damaged table is kept aside", aside.length === 1 && aside[0] === DAMAGED, JSON.stringify(aside));
   await shoot(page, `${folder}/game-over.png`);
+
   // Each catch plays a tone (a square wave at 0.3 of full scale), and the browser lets the page
   // sound once a key has been pressed.
   const loudest = await page.evaluate(() => window.gluttle_loudest);
@@ -249,7 +275,7 @@ try {
 // go on. The puzzle opened over the blindness (Left from the start: the poison item of (3, 16),
 // then the puzzle item of (2, 16)); 11 s away, and the blindness's 10 s are over when it is back.
 {
-  const { browser, page } = await open_page(url);
+  const { browser, page } = await open_page(url, count_frames);
   const picture = () => page.evaluate(() => document.getElementById("canvas").toDataURL());
   try {
     await until("the first frame of the tab that goes away", () => drawn(page));
@@ -260,6 +286,16 @@ try {
     const shown = await picture();
     await settle(1500);
     check("the puzzle's countdown changes the picture", (await picture()) !== shown);
+    // Nothing else moves there, so the page asks for the few animation frames around the
+    // deadline of each second shown (the first call after it is the frame's), not one for every
+    // refresh of the display.
+    const [asked_before, puts_before] = await asked_on(page);
+    await settle(3000);
+    const [asked_after, puts_after] = await asked_on(page);
+    const asked = asked_after - asked_before;
+    const puts = puts_after - puts_before;
+    check("the puzzle asks for animation frames only around the changes of its countdown", puts > 0 && asked <= 4 * puts,
+      `${asked} animation frames asked, ${puts} pictures put`);
     const other = await browser.newPage();
     await other.bringToFront();
     const away = await picture();
