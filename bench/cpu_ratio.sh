@@ -6,7 +6,8 @@
 # only where they were and where they are). Then the intervals between the frames of a minute of
 # play, from the frame-log build, and those of a minute of each of the two alone. Only the
 # programs' own threads are counted (/proc/PID/task/*/schedstat), not the X server's work of
-# showing their pictures.
+# showing their pictures. Beside the CPU, each one's main thread's wake-ups a second: a screen
+# that does not change need not wake the program 60 times a second.
 #   bench/cpu_ratio.sh [BUILD_DIR]     (default: build; needs its gluttle, bench/ and tests/)
 # The game runs as on a machine without a sound card: silent, its audio keeper trying now and
 # then for an output. SOUND=yes gives it a sound server instead, as a desktop has: a PulseAudio
@@ -64,6 +65,13 @@ busy_and_total() { head -n1 /proc/stat | awk '{t = 0; for (i = 2; i <= 9; i++) t
 
 # CPU nanoseconds of every thread of a process so far.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{s += $1} END {printf "%.0f", s}'; }
+
+# How many times the main thread (the task whose id is the process's) has been given a CPU so
+# far: schedstat's third field. Every wake-up from a sleep or a wait is one, and so would be a
+# return after being preempted; the status file's voluntary and involuntary switches count those
+# apart, and here their sum was the same number to the one in the menu and in play, every switch
+# a voluntary one: either would do, and this one is read with the CPU time's file.
+wakeups() { awk '{print $3}' /proc/"$1"/task/"$1"/schedstat 2>/dev/null || echo 0; }
 
 # start_reference NAME X W H [LOG]: bench/NAME.cpp's program, its window ("Gluttle NAME") W by H
 # at X, 0 beside the game's; its process id in FLOOR_PID or SQUARES_PID.
@@ -185,6 +193,10 @@ shows() {
   [ ! -e "$E2E_TMP/run/highscores.json" ] || ends=1
   case $1 in
     menu) [ "$(pixel "$OX" 50)" = "$BLACK" ] && [ "$(pixel "$MID_X" 2)" = "$BLACK" ] ;;
+    name) [ "$wall" = "$FAINT_BLUE" ] ;;
+    # "GAME OVER" in red across the middle, over a maze that no longer shakes.
+    gameover) [ "$wall" = "$BLUE" ] && [ "$ends" -eq 1 ] &&
+      [ "$(count "$RED" "$((MID_X - 150))" "$((MID_Y - 20))" 300 30)" -gt 20 ] ;;
     playing) [ "$wall" = "$BLUE" ] && [ "$ends" -eq 0 ] ;;
     blind) [ "$wall" = "$DARK_BLUE" ] && [ "$ends" -eq 0 ] ;;
     puzzle_blind) [ "$wall" = "$PUZZLE_DARK_WALL" ] ;;
@@ -222,10 +234,12 @@ sleep_until() {
 }
 
 # measure STATE SECONDS: the game's CPU time over the floor's and over the squares' in that
-# time; fails when the game is seen out of the state midway or at the end.
+# time, then the three's, and the wake-ups a second of each one's main thread; fails when the
+# game is seen out of the state midway or at the end.
 measure() {
-  local g0 f0 s0 g1 f1 s1 t0 t1
+  local g0 f0 s0 g1 f1 s1 t0 t1 gw0 fw0 sw0 gw1 fw1 sw1
   t0=$(date +%s%N) g0=$(cpu_ns "$GAME_PID") f0=$(cpu_ns "$FLOOR_PID") s0=$(cpu_ns "$SQUARES_PID")
+  gw0=$(wakeups "$GAME_PID") fw0=$(wakeups "$FLOOR_PID") sw0=$(wakeups "$SQUARES_PID")
   local profiles=()
   if [ -n "${PROFILE:-}" ]; then
     local at="$PROFILE/$1-${w}x${h}"
@@ -242,6 +256,7 @@ measure() {
   fi
   sleep_until "$((t0 + $2 * 1000000000))"
   t1=$(date +%s%N) g1=$(cpu_ns "$GAME_PID") f1=$(cpu_ns "$FLOOR_PID") s1=$(cpu_ns "$SQUARES_PID")
+  gw1=$(wakeups "$GAME_PID") fw1=$(wakeups "$FLOOR_PID") sw1=$(wakeups "$SQUARES_PID")
   [ ${#profiles[@]} -eq 0 ] || wait "${profiles[@]}"
   still "$1" || return 1
   # Screenshots cost the X server, not the programs; all three were measured over the same time.
@@ -250,8 +265,9 @@ measure() {
     squares: $(where_it_went "$at-squares.data" "$2")"
   fi
   RATIO=$(awk -v g=$((g1 - g0)) -v f=$((f1 - f0)) -v s=$((s1 - s0)) -v t=$((t1 - t0)) \
-    'BEGIN {printf "%6.2f %8.2f   %6.1f%% %6.1f%% %7.1f%%", g / f, g / s, 100 * g / t,
-            100 * f / t, 100 * s / t}')
+    -v gw=$((gw1 - gw0)) -v fw=$((fw1 - fw0)) -v sw=$((sw1 - sw0)) \
+    'BEGIN {printf "%6.2f %8.2f   %6.1f%% %6.1f%% %7.1f%%   %5.1f %6.1f %7.1f", g / f, g / s,
+            100 * g / t, 100 * f / t, 100 * s / t, gw * 1e9 / t, fw * 1e9 / t, sw * 1e9 / t}')
 }
 
 report() { printf '  %-34s %s\n' "$1" "$2"; }
@@ -314,7 +330,11 @@ attempt() {
 menu_and_playing() {
   measure menu "$MEASURE_SECONDS" || return 1
   keep menu "$RATIO"
-  enter_name
+  xdotool key Return
+  wait_until name || return 1
+  measure name "$MEASURE_SECONDS" || return 1
+  keep "name entry (nothing typed)" "$RATIO"
+  xdotool type --delay 30 'Ada'
   steer "${PLAYING_ROUTE[@]}"
   sleep 1
   measure playing "$MEASURE_SECONDS" || return 1
@@ -357,6 +377,19 @@ puzzle_then_reward() {
   sleep_until "$((solved + 600000000))"
   measure reward "$REWARD_SECONDS" || return 1
   keep "reward choice" "$RATIO"
+}
+
+# The game-over screen: standing still until the chasers have taken every life, then measured
+# once the last touch's shake has ended.
+game_over() {
+  start_play || return 1
+  for _ in $(seq 60); do
+    [ -e "$E2E_TMP/run/highscores.json" ] && break
+    sleep 1
+  done
+  sleep 1
+  measure gameover "$MEASURE_SECONDS" || return 1
+  keep "game over (still)" "$RATIO"
 }
 
 # Present times from the frame-log build over a minute of play, from the first frame of play on:
@@ -436,12 +469,14 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 for size in ${SIZES:-600x720 1920x1080}; do
   w=${size%x*} h=${size#*x}
   echo "$size: the game's CPU time over the floor's and over the squares'"
-  report "" "$(printf '%6s %8s   %7s %7s %8s' /floor /squares game floor squares) (% of a core)"
+  report "" "$(printf '%6s %8s   %7s %7s %8s   %5s %6s %7s' /floor /squares game floor squares \
+    game floor squares) (% of a core; wake-ups/s)"
   start_reference floor 1920 "$w" "$h"
   start_reference squares 3840 "$w" "$h"
   attempt menu menu_and_playing "$w" "$h"
   attempt "playing while blind" playing_blind "$w" "$h"
   attempt "word puzzle, reward choice" puzzle_then_reward "$w" "$h"
+  attempt "game over" game_over "$w" "$h"
   # The frames' pace is the game's own: neither of the others runs meanwhile.
   stop_reference FLOOR_PID
   stop_reference SQUARES_PID

@@ -22,6 +22,33 @@ Uint32 map_color(const SDL_Surface* surface, Color color) {
   return SDL_MapRGB(surface->format, color.r, color.g, color.b);
 }
 
+// What a layer of one colour and alpha makes of one pixel of an XRGB surface: each channel
+// (s * a >> 8) + (d * (255 - a) >> 8), as the layer's span loop blends it, the byte above red
+// kept. Shapes of one colour painted below such a layer, where it covers every pixel, may be
+// painted in their colour so blended instead, and the layer left out there.
+struct Tone {
+  std::uint16_t keep;
+  std::uint32_t added;
+
+  Tone(const SDL_Surface* surface, Color color, std::uint8_t alpha)
+      : keep(static_cast<std::uint16_t>(255 - alpha)),
+        added((std::uint32_t{color.r} * alpha >> 8) << surface->format->Rshift |
+              (std::uint32_t{color.g} * alpha >> 8) << 8 |
+              (std::uint32_t{color.b} * alpha >> 8) << surface->format->Bshift) {}
+
+  std::uint32_t operator()(std::uint32_t d) const {
+    const std::uint32_t red_blue = ((d & 0x00ff00ffu) * keep >> 8) & 0x00ff00ffu;
+    const std::uint32_t green = ((d & 0x0000ff00u) * keep >> 8) & 0x0000ff00u;
+    return (d & 0xff000000u) | (red_blue + green + added);
+  }
+};
+
+// A colour's pixel, under the tone of a layer above it when there is one.
+Uint32 pixel_of(const SDL_Surface* surface, Color color, const Tone* tone) {
+  const Uint32 pixel = map_color(surface, color);
+  return tone != nullptr ? (*tone)(pixel) : pixel;
+}
+
 // Half the width of a disc's row dy away from its centre: the largest h with h² + dy² <= r²,
 // or -1 for a row outside the disc.
 int half_span(int radius, int dy) {
@@ -91,6 +118,12 @@ WIDE_REGISTERS void fill_span_wide(std::uint32_t* row, int count, std::uint32_t 
 }
 
 void fill_span(std::uint32_t* row, int count, std::uint32_t pixel) {
+  // An outline's sides and a dot's rows are a few pixels each: the call through the pointer
+  // would cost more than their stores.
+  if (count < 8) {
+    for (int x = 0; x < count; ++x) row[x] = pixel;
+    return;
+  }
   static const auto chosen = has_wide_registers() ? fill_span_wide : fill_span_any;
   chosen(row, count, pixel);
 }
@@ -116,10 +149,9 @@ Box disc_box(int cx, int cy, int radius) {
   return {cx - radius, cy - radius, 2 * radius + 1, 2 * radius + 1};
 }
 
-void paint_disc(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
+void paint_disc(SDL_Surface* surface, int cx, int cy, int radius, Uint32 pixel) {
   SDL_Rect inside;
   if (radius < 0 || !clip(surface, disc_box(cx, cy, radius).rect(), inside)) return;
-  const Uint32 pixel = map_color(surface, color);
   // Over a hundred small discs a frame: writing their rows directly saves SDL's per-call work.
   const bool direct = writes_directly(surface);
   for (int y = inside.y; y < inside.y + inside.h; ++y) {
@@ -136,11 +168,10 @@ void paint_disc(SDL_Surface* surface, int cx, int cy, int radius, Color color) {
   }
 }
 
-void paint_outline(SDL_Surface* surface, int x, int y, int w, int h, Color color) {
+void paint_outline(SDL_Surface* surface, int x, int y, int w, int h, Uint32 pixel) {
   SDL_Rect inside;
   const SDL_Rect rect{x, y, w, h};
   if (!clip(surface, rect, inside)) return;
-  const Uint32 pixel = map_color(surface, color);
   const SDL_Rect sides[4] = {
       {x, y, w, 2}, {x, y + h - 2, w, 2}, {x, y + 2, 2, h - 4}, {x + w - 2, y + 2, 2, h - 4}};
   // A rectangle under four pixels across has sides that would reach past it.
@@ -152,7 +183,7 @@ void paint_outline(SDL_Surface* surface, int x, int y, int w, int h, Color color
 
 // Only the squares the clip rectangle reaches are drawn, each within the row: a look larger than
 // its square is cut there rather than reaching past the row's box.
-void paint_tile_row(SDL_Surface* surface, const TileRowShape& s) {
+void paint_tile_row(SDL_Surface* surface, const TileRowShape& s, const Tone* tone) {
   const TileSet& tiles = s.tiles;
   const int size = tiles.size;
   if (size <= 0) return;
@@ -171,9 +202,12 @@ void paint_tile_row(SDL_Surface* surface, const TileRowShape& s) {
     const TileLook& look = tiles.looks[(s.key >> shift) & CODE_MASK];
     const int x = s.x + column * size;
     switch (look.kind) {
-      case TileLook::Kind::OUTLINE: paint_outline(surface, x, s.y, size, size, look.color); break;
+      case TileLook::Kind::OUTLINE:
+        paint_outline(surface, x, s.y, size, size, pixel_of(surface, look.color, tone));
+        break;
       case TileLook::Kind::DISC:
-        paint_disc(surface, x + size / 2, s.y + size / 2, look.radius, look.color);
+        paint_disc(surface, x + size / 2, s.y + size / 2, look.radius,
+                   pixel_of(surface, look.color, tone));
         break;
       case TileLook::Kind::NOTHING: break;
     }
@@ -276,23 +310,19 @@ class SpanBlender {
   SpanBlender(SDL_Surface* surface, Color color, std::uint8_t alpha)
       : pixels_(static_cast<std::uint8_t*>(surface->pixels)),
         pitch_(surface->pitch),
-        keep_(static_cast<std::uint16_t>(255 - alpha)),
-        added_((std::uint32_t{color.r} * alpha >> 8) << surface->format->Rshift |
-               (std::uint32_t{color.g} * alpha >> 8) << 8 |
-               (std::uint32_t{color.b} * alpha >> 8) << surface->format->Bshift) {}
+        tone_(surface, color, alpha) {}
 
   // Pixels x0 to x1 - 1 of row y, all inside the surface.
   void blend(int y, int x0, int x1) const {
     if (x1 <= x0) return;
-    blend_span(pixels_ + std::ptrdiff_t{y} * pitch_ + 4 * std::ptrdiff_t{x0}, x1 - x0, keep_,
-               added_);
+    blend_span(pixels_ + std::ptrdiff_t{y} * pitch_ + 4 * std::ptrdiff_t{x0}, x1 - x0, tone_.keep,
+               tone_.added);
   }
 
  private:
   std::uint8_t* pixels_;
   int pitch_;
-  std::uint16_t keep_;
-  std::uint32_t added_;
+  Tone tone_;
 };
 
 // Rare pixel formats take SDL's own way, through a real layer; the result is the same.
@@ -422,11 +452,13 @@ void blend_pixels(SDL_Surface* source, SDL_Rect from, SDL_Surface* target, int x
 
 namespace {
 
-// What a shape is painted with: the surface, the fonts, and the shape recorded after it.
+// What a shape is painted with: the surface, the fonts, the shape recorded after it, and the
+// tone of a layer above it, where one of one colour is painted in its colour so blended.
 struct Painting {
   SDL_Surface* surface;
   Fonts& fonts;
   const Shape* next;  // null for the last shape
+  const Tone* tone = nullptr;
 };
 
 // Each kind of shape: the box of pixels it may change, within a picture of `whole`, and right
@@ -436,19 +468,20 @@ struct Painting {
 
 Box box_of(const FillShape& s, const Box&) { return s.rect; }
 void paint(const FillShape& s, const Painting& p) {
-  fill_pixels(p.surface, s.rect.rect(), map_color(p.surface, s.color));
+  fill_pixels(p.surface, s.rect.rect(), pixel_of(p.surface, s.color, p.tone));
 }
 
 Box box_of(const DiscShape& s, const Box&) {
   return s.radius < 0 ? Box{} : disc_box(s.cx, s.cy, s.radius);
 }
 void paint(const DiscShape& s, const Painting& p) {
-  paint_disc(p.surface, s.cx, s.cy, s.radius, s.color);
+  paint_disc(p.surface, s.cx, s.cy, s.radius, pixel_of(p.surface, s.color, p.tone));
 }
 
 Box box_of(const OutlineShape& s, const Box&) { return s.rect; }
 void paint(const OutlineShape& s, const Painting& p) {
-  paint_outline(p.surface, s.rect.x, s.rect.y, s.rect.w, s.rect.h, s.color);
+  paint_outline(p.surface, s.rect.x, s.rect.y, s.rect.w, s.rect.h,
+                pixel_of(p.surface, s.color, p.tone));
 }
 
 Box box_of(const LayerShape&, const Box& whole) { return whole; }
@@ -474,7 +507,7 @@ void paint(const TextShape& s, const Painting& p) { TextPainter::paint(p.fonts, 
 Box box_of(const TileRowShape& s, const Box&) {
   return {s.x, s.y, s.tiles.columns * s.tiles.size, s.tiles.size};
 }
-void paint(const TileRowShape& s, const Painting& p) { paint_tile_row(p.surface, s); }
+void paint(const TileRowShape& s, const Painting& p) { paint_tile_row(p.surface, s, p.tone); }
 
 // The pixels of one row of a disc, first to last; empty (first > last) where the row misses it.
 struct Span {
@@ -568,6 +601,55 @@ void Canvas::add(ShapeKind what) {
   picture_.shapes.push_back({std::move(what), meets ? Box{cut.x, cut.y, cut.w, cut.h} : Box{}});
 }
 
+namespace {
+
+// Paints shapes [first, last) of the list that meet `area`, the surface's clip rectangle.
+void paint_shapes(const std::vector<Shape>& shapes, std::size_t first, std::size_t last,
+                  SDL_Surface* surface, Fonts& fonts, const SDL_Rect& area, const Tone* tone) {
+  for (std::size_t i = first; i < last; ++i) {
+    const SDL_Rect box = shapes[i].box.rect();
+    // A layer's clear disc lies inside the layer's box, so the layer decides for both.
+    if (SDL_HasIntersection(&box, &area) == SDL_TRUE) {
+      const Painting painting{surface, fonts, i + 1 < shapes.size() ? &shapes[i + 1] : nullptr,
+                              tone};
+      std::visit([&](const auto& kind) { paint(kind, painting); }, shapes[i].what);
+    }
+  }
+}
+
+bool of_one_colour(const ShapeKind& what) {
+  return std::holds_alternative<FillShape>(what) || std::holds_alternative<DiscShape>(what) ||
+         std::holds_alternative<OutlineShape>(what) || std::holds_alternative<TileRowShape>(what);
+}
+
+bool holds(const Box& box, const SDL_Rect& area) {
+  const SDL_Rect r = box.rect();
+  SDL_Rect inside;
+  return SDL_IntersectRect(&r, &area, &inside) == SDL_TRUE &&
+         SDL_RectEquals(&inside, &area) == SDL_TRUE;
+}
+
+// The first layer, where the kit blends it itself over all of `area` and all below it there is
+// shapes of one colour, over a fill of all of `area`; the number of shapes when there is none
+// such.
+std::size_t toned_layer(const std::vector<Shape>& shapes, const SDL_Surface* surface,
+                        const SDL_Rect& area) {
+  if (!is_xrgb(surface->format) || SDL_MUSTLOCK(surface)) return shapes.size();
+  bool filled = false;
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    const ShapeKind& what = shapes[i].what;
+    if (const auto* layer = std::get_if<LayerShape>(&what)) {
+      const bool blended = layer->alpha != 0 && layer->alpha != 255;
+      return filled && blended && holds(shapes[i].box, area) ? i : shapes.size();
+    }
+    if (!of_one_colour(what)) return shapes.size();
+    filled = filled || (std::holds_alternative<FillShape>(what) && holds(shapes[i].box, area));
+  }
+  return shapes.size();
+}
+
+}  // namespace
+
 void execute(const Picture& picture, SDL_Surface* surface, Fonts& fonts, const SDL_Rect* part) {
   SDL_Rect kept_clip;
   SDL_GetClipRect(surface, &kept_clip);
@@ -575,13 +657,42 @@ void execute(const Picture& picture, SDL_Surface* surface, Fonts& fonts, const S
   SDL_Rect area;
   SDL_GetClipRect(surface, &area);
   const std::vector<Shape>& shapes = picture.shapes;
-  for (std::size_t i = 0; i < shapes.size(); ++i) {
-    const SDL_Rect box = shapes[i].box.rect();
-    // A layer's clear disc lies inside the layer's box, so the layer decides for both.
-    if (SDL_HasIntersection(&box, &area) == SDL_TRUE) {
-      const Painting painting{surface, fonts, i + 1 < shapes.size() ? &shapes[i + 1] : nullptr};
-      std::visit([&](const auto& kind) { paint(kind, painting); }, shapes[i].what);
-    }
+  const std::size_t layer = toned_layer(shapes, surface, area);
+  if (layer == shapes.size()) {
+    paint_shapes(shapes, 0, shapes.size(), surface, fonts, area, nullptr);
+    SDL_SetClipRect(surface, &kept_clip);
+    return;
+  }
+  // Darkness over most of the window: outside the square round its clear disc the layer covers
+  // every pixel, and the shapes below it are painted there in their colours so blended, which
+  // saves the layer's pass over those pixels. The square itself is painted as ever.
+  const auto& dark = std::get<LayerShape>(shapes[layer].what);
+  const auto* disc =
+      layer + 1 < shapes.size() ? std::get_if<ClearDiscShape>(&shapes[layer + 1].what) : nullptr;
+  const std::size_t above = layer + (disc != nullptr ? 2 : 1);
+  const SDL_Rect square = disc != nullptr && disc->radius >= 0
+                              ? disc_box(disc->cx, disc->cy, disc->radius).rect()
+                              : SDL_Rect{0, 0, 0, 0};
+  SDL_Rect inner{0, 0, 0, 0};
+  const bool clears = SDL_IntersectRect(&square, &area, &inner) == SDL_TRUE;
+  const int right = area.x + area.w;
+  const int bottom = area.y + area.h;
+  const SDL_Rect outside[] = {
+      clears ? SDL_Rect{area.x, area.y, area.w, inner.y - area.y} : area,
+      {area.x, inner.y + inner.h, area.w, bottom - (inner.y + inner.h)},
+      {area.x, inner.y, inner.x - area.x, inner.h},
+      {inner.x + inner.w, inner.y, right - (inner.x + inner.w), inner.h},
+  };
+  const Tone tone(surface, dark.color, dark.alpha);
+  for (const SDL_Rect& piece : outside) {
+    if (piece.w <= 0 || piece.h <= 0 || (!clears && &piece != &outside[0])) continue;
+    SDL_SetClipRect(surface, &piece);
+    paint_shapes(shapes, 0, layer, surface, fonts, piece, &tone);
+    paint_shapes(shapes, above, shapes.size(), surface, fonts, piece, nullptr);
+  }
+  if (clears) {
+    SDL_SetClipRect(surface, &inner);
+    paint_shapes(shapes, 0, shapes.size(), surface, fonts, inner, nullptr);
   }
   SDL_SetClipRect(surface, &kept_clip);
 }

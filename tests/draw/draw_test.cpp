@@ -296,3 +296,99 @@ TEST(Shapes, PaintOnlyInsideThePartWhatTheyPaintWithoutOne) {
     }
   }
 }
+
+// Below a layer of one colour that covers every pixel of a fill, shapes of one colour are painted
+// in their colour as the layer blends it, and the layer is left out there. Whole and cut to
+// parts, every pixel must be what painting the shapes, then blending the layer over them, then
+// painting what lies above, gives: round the clear disc and across its square's edges, with the
+// disc at the window's edges or off it, with no disc, under a shake's offset, in odd sizes.
+TEST(BlendLayer, ShapesBelowItInItsToneSameAsBlendedOver) {
+  Fonts& fonts = test_fonts();
+  TileSet tiles{14, 9, {}};
+  tiles.looks[1] = {TileLook::Kind::OUTLINE, BLUE, 0};
+  tiles.looks[2] = {TileLook::Kind::DISC, WHITE, 2};
+  tiles.looks[3] = {TileLook::Kind::DISC, RED, 6};
+  struct Case {
+    const char* what;
+    int w, h;
+    int dx, dy;          // the whole scene moved, as a shake moves it
+    int cx, cy, radius;  // the clear disc; no disc at all where the radius is below -1
+  };
+  const Case cases[] = {
+      {"disc in the middle", 131, 97, 0, 0, 60, 50, 20},
+      {"shaken", 131, 97, 3, -2, 63, 48, 20},
+      {"disc over the left edge", 131, 97, 0, 0, 4, 40, 20},
+      {"disc over the bottom right corner", 131, 97, 0, 0, 125, 92, 20},
+      {"disc off the window", 131, 97, 0, 0, -40, 30, 20},
+      {"disc larger than the window", 31, 23, 0, 0, 15, 11, 40},
+      {"disc of one pixel", 131, 97, 0, 0, 70, 30, 0},
+      {"no pixel clear", 131, 97, 0, 0, 70, 30, -1},
+      {"no disc recorded", 131, 97, 0, 0, 70, 30, -2},
+      {"one column", 1, 40, 0, 0, 0, 20, 5},
+  };
+  for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ABGR8888,
+                        SDL_PIXELFORMAT_RGBA8888}) {
+    for (const Case& c : cases) {
+      // Stage 0 below the darkness, 1 the darkness, 2 above it; all three make the picture.
+      const auto scene = [&](Canvas& canvas, int stage) {
+        if (stage == 0) {
+          fill_rect(canvas, 0, 0, c.w, c.h, BLACK);
+          // Three bits a tile, walls, dots and items in turn.
+          const std::uint64_t codes[] = {0123123123, 0312031203, 0231002311};
+          for (int row = 0; row < 8; ++row)
+            draw_tile_row(canvas, tiles, c.dx - 5, c.dy + 14 * row - 3, codes[row % 3]);
+          fill_circle(canvas, c.dx + 58, c.dy + 47, 13, YELLOW);
+          fill_rect(canvas, c.dx + 90, c.dy + 20, 17, 9, GREEN);
+          outline_rect(canvas, c.dx + 20, c.dy + 60, 28, 28, PURPLE);
+        } else if (stage == 1) {
+          if (c.radius >= -1) {
+            blend_layer_around(canvas, {5, 5, 10}, 245, c.cx, c.cy, c.radius);
+          } else {
+            blend_layer(canvas, {5, 5, 10}, 245);
+          }
+        } else {
+          fonts.write(canvas, fonts.font(), "SCORE: 90", WHITE, 2, 2);
+          blend_layer(canvas, {0, 0, 0}, 220);
+          fill_rect(canvas, 40, 70, 9, 5, RED);
+        }
+      };
+      Picture whole_picture;
+      Canvas all(whole_picture, c.w, c.h);
+      Picture stages[3];
+      for (int stage = 0; stage < 3; ++stage) {
+        scene(all, stage);
+        Canvas one(stages[stage], c.w, c.h);
+        scene(one, stage);
+      }
+      const SDL_Rect clips[] = {{0, 0, c.w, c.h},
+                                {c.cx - c.radius - 3, c.cy - 4, 9, 11},
+                                {c.cx - 2, c.cy - c.radius - 5, 6, 2 * c.radius + 11},
+                                {c.cx - c.radius, c.cy - c.radius, 2 * c.radius + 1, 1},
+                                {c.w - 7, 0, 7, c.h},
+                                {c.cx + 1, c.cy + 1, 1, 1}};
+      for (const SDL_Rect& clip : clips) {
+        Surface toned(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, format));
+        Surface plain(SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, format));
+        for (Surface* s : {&toned, &plain}) {
+          for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+              fill_rect(s->get(), x, y, 1, 1,
+                        {static_cast<std::uint8_t>(7 * x), static_cast<std::uint8_t>(3 * y), 99});
+        }
+        execute(whole_picture, toned.get(), fonts, &clip);
+        for (const Picture& stage : stages) execute(stage, plain.get(), fonts, &clip);
+        // Every bit, the byte above the colours too.
+        const auto raw = [](const SDL_Surface* s, int x, int y) {
+          std::uint32_t p = 0;
+          std::memcpy(&p, static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + 4 * x, 4);
+          return p;
+        };
+        for (int y = 0; y < c.h; ++y)
+          for (int x = 0; x < c.w; ++x)
+            ASSERT_EQ(raw(toned.get(), x, y), raw(plain.get(), x, y))
+                << c.what << ", " << SDL_GetPixelFormatName(format) << ", part at " << clip.x
+                << ", " << clip.y << " " << clip.w << "x" << clip.h << ": " << x << ", " << y;
+      }
+    }
+  }
+}
