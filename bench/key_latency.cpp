@@ -1,17 +1,17 @@
 // From a key press to the first change of a window's content, seen from outside the program:
 // the key is sent through XTest, as if typed, to whatever window holds the focus, and the
 // window's change is seen through the DAMAGE extension, which the X server reports as soon as
-// anything is drawn into the window. Each press waits for the window to be still and then for a
-// random time after its last change, so that presses fall at every phase of a program's frames.
-// Prints one line a press: the key and the milliseconds until the window changed.
+// anything is drawn into the window. Each press falls a random time after the window's last
+// change (and at least 25 ms after it, once the window has kept still), so that presses fall at
+// every phase of a program's frames and at every distance from its last one. Prints one line a
+// press: the key and the milliseconds until the window changed.
 //   gluttle_key_latency [--spread MS] [--settle MS] [--region X,Y,W,H] WINDOW KEY[,KEY...] COUNT
 // WINDOW is the window's id (decimal or 0x hex); the keys are X keysym names, pressed in turn,
 // COUNT presses in all; --spread is the range of the random wait after the last change (1000 ms),
 // --settle how long the window must stay unchanged before the first press (500 ms). --region
 // counts only the changes that meet that rectangle of the window, for a window that changes
 // elsewhere all the time (in play, the chasers) but not there until a key moves something into
-// it. Fails when
-// the window never keeps still, or a press changes nothing within two seconds.
+// it. Fails when the window never keeps still, or a press changes nothing within two seconds.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -72,8 +72,11 @@ std::int64_t next_change(const Watch& watch, std::int64_t until) {
     const std::int64_t left = until - now_ns();
     if (left <= 0) return -1;
     pollfd ready{fd, POLLIN, 0};
-    // Rounded up, so that a wait never ends before `until`.
-    ::poll(&ready, 1, static_cast<int>((left + 999'999) / 1'000'000));
+    // To the nanosecond: poll's whole milliseconds, counted from a wake-up by the program's last
+    // frame, would put every press a whole number of milliseconds after a frame.
+    const timespec wait{static_cast<time_t>(left / 1'000'000'000),
+                        static_cast<long>(left % 1'000'000'000)};
+    ::ppoll(&ready, 1, &wait, nullptr);
   }
 }
 

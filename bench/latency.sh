@@ -12,9 +12,10 @@
 # each case and build, the median, the 90th percentile and the worst in ms.
 #   bench/latency.sh [BUILD_DIR [GAME...]]   (default: build; it needs bench/gluttle_key_latency
 #                    and tests/close_window, and its gluttle unless other games are named)
-# SAMPLES presses each of S and of the name's keys (200), CYCLES games for each of Return, Left
-# and R (12: each needs a game lost), RUNS (3); KEEP=DIR keeps every press's time there. A game
-# that meets an encounter it cannot get past on its way to be lost is started afresh.
+# SAMPLES presses of S and as many of the name's keys, letters and BackSpace in turn (200), CYCLES
+# games for each of Return, Left and R (12: each needs a game lost), RUNS (3); KEEP=DIR keeps
+# every press's time there. A game spoilt on its way (an item under the avatar from the first
+# frame opens an encounter, so the avatar cannot start) is started afresh, its times left out.
 
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 BUILD=$(realpath "${1:-build}")
@@ -50,14 +51,15 @@ play_one_game() {
 
 # measure_build GAME OUT: every case on a fresh game, each press's key and time in OUT.
 measure_build() {
-  local cycle=0
+  local cycle=0 named=0
   rm -rf "$E2E_TMP/run"
   start_game "$1"
   press "$2" s "$SAMPLES"
   while [ "$cycle" -lt "$CYCLES" ]; do
     press "$2" Return 1
     # An even count leaves the name empty again.
-    [ "$cycle" -gt 0 ] || press "$2" a,BackSpace "$((SAMPLES / 2 * 2))"
+    [ "$named" -eq 1 ] || press "$2" a,BackSpace "$((SAMPLES / 2 * 2))"
+    named=1
     # In a subshell, whose failure ends only this game; its times are then left out.
     if ! (play_one_game "$E2E_TMP/game-times") 2>"$E2E_TMP/game-failed"; then
       echo "  (a game spoilt: $(tail -n1 "$E2E_TMP/game-failed"); started afresh)" >&2
