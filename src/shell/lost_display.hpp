@@ -9,6 +9,9 @@
 
 #include "scores/table_writer.hpp"
 
-// Nothing happens on any video driver but x11. The writer must outlive the window. Also takes
-// the harmless error of SDL's wake-up sent to a window that has just closed.
+// Nothing happens on any video driver but x11. The writer must outlive the window.
 void finish_results_when_the_display_goes(SDL_Window* window, TableWriter& writer);
+
+// Lets pass the harmless X error of SDL's wake-up sent to a window that has just closed, and no
+// other. Called before SDL starts its video.
+void let_late_wake_ups_pass();

@@ -3,3 +3,5 @@
 #include "shell/lost_display.hpp"
 
 void finish_results_when_the_display_goes(SDL_Window* /*window*/, TableWriter& /*writer*/) {}
+
+void let_late_wake_ups_pass() {}

@@ -108,6 +108,7 @@ bool no_real_display() {
 
 // SDL's start-up on Windows (SDL2main) calls main with the command line, which the game ignores.
 int main(int /*argc*/, char** /*argv*/) {
+  let_late_wake_ups_pass();
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
     return fail(std::string("cannot start SDL: ") + SDL_GetError());
   }
