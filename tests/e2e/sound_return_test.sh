@@ -18,15 +18,6 @@
 # END     (hang only) close (the window's close button) | term (SIGTERM) | hup (SIGHUP, a
 #         terminal's or a session's end)
 
-# Now and then (1 in 10 at -j8 here; once in a sanitizer run on 2 cores) a stream reopened in
-# play records no tone for 45 s after the server is back; its cause is not found yet. One more
-# try, in a fresh Xvfb and fresh servers, says so on stderr; a second failure fails the case.
-if [ -z "${SOUND_RETURN_TRY:-}" ]; then
-  SOUND_RETURN_TRY=1 bash "$0" "$@" && exit 0
-  echo "sound_return: the first try failed (above); once more" >&2
-  SOUND_RETURN_TRY=2 exec bash "$0" "$@"
-fi
-
 source "$(dirname "$0")/lib.sh"
 GAME=$(realpath "$1")
 CLOSE_WINDOW=$(realpath "$2")
@@ -368,10 +359,21 @@ case "$WHEN" in
   play)
     # Down: the dot of (1, 15), and whatever follows (a chaser may be near by now). A chaser may
     # also have caught the avatar while the server was away, silently, and sent it back to the
-    # start, where Down leads nowhere: Right then eats the dot of (10, 16).
-    xdotool key Down
-    sleep 0.5
-    xdotool key Right
+    # start, where Down leads nowhere: Right then eats the dot of (10, 16). An item placed in the
+    # avatar's way may have opened a word puzzle or a reward choice, silently too, and no tone is
+    # asked while it shows: it is met first, as a player would (seen: a puzzle opened on row 14
+    # while the server was away, the game asking no tone for the 60 s it stayed open).
+    for _ in 1 2 3; do
+      shoot
+      in_encounter && meet_encounter
+      xdotool key Down
+      sleep 0.5
+      xdotool key Right
+      for _ in $(seq 30); do
+        [ "$(tone_samples "$E2E_TMP/after.raw")" -ge 600 ] && break 2
+        sleep 0.1
+      done
+    done
     wait_for_tone "$E2E_TMP/after.raw" "the first tone after the server came back"
     ;;
 esac
