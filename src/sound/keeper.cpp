@@ -98,6 +98,7 @@ void AudioKeeper::begin_buffer(void* keeper, Uint8* /*stream*/, int /*length*/) 
     // Called with the mixer held, so nothing else mixes meanwhile; Mix_Playing takes the same
     // (recursive) lock on this thread.
     if (k.may_wait_) {
+      k.last_buffer_ = now_ms() + k.times_.rest.count();
       k.asked_.wait_for(lock, k.times_.rest,
                         [&] { return k.shutting_ || !k.waiting_.empty() || Mix_Playing(-1) > 0; });
       k.last_buffer_ = now_ms();

@@ -65,10 +65,17 @@ class RetrySchedule {
 struct KeeperTimes {
   std::chrono::milliseconds retry = RetrySchedule::RETRY;
   // The longest the mixing thread rests at a time while no tone sounds. SDL's drivers notice a
-  // server that went away only when they hand it a buffer, so the thread hands it one this often.
-  std::chrono::milliseconds rest{500};
+  // server that went away only when they hand it a buffer, so the thread hands it one this often:
+  // a server that restarts while nothing sounds is seen gone within this, and then tried at once
+  // and every `retry`, so it is heard again within about 2 s of being back, as after any loss. A
+  // tone asked for wakes the thread at once, so in play a loss is seen at the next tone. Each
+  // buffer handed over wakes SDL's thread and the server: on a still screen with a sound server,
+  // half a second cost the game about three times the CPU of two seconds (bench/README.md).
+  std::chrono::milliseconds rest{2000};
   // No buffer for this long means the output is gone, on a driver that does not report its
   // losses: SDL's pipewire driver says nothing when the server goes (its buffers simply stop).
+  // A thread resting in the keeper's hook is known to be alive: its rest counts as a buffer at
+  // the rest's end.
   std::chrono::milliseconds stall{1000};
   // The schedule's steady minute after a loss and its longest wait (RetrySchedule).
   std::chrono::milliseconds steady = RetrySchedule::STEADY_AFTER_LOSS;

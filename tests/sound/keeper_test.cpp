@@ -207,7 +207,7 @@ TEST_F(Keeper, TheMixerRestsWhileNothingSoundsAndWakesForATone) {
   std::this_thread::sleep_for(100ms);
   const int resting = buffers.mixed;
   std::this_thread::sleep_for(300ms);
-  // A free-running thread mixes a buffer every 23 ms; a resting one one a rest (500 ms).
+  // A free-running thread mixes a buffer every 23 ms; a resting one one a rest (2 s).
   EXPECT_LE(buffers.mixed - resting, 1) << "buffers mixed while nothing sounds";
 
   buffers.mark = buffers.mixed.load();
@@ -258,6 +258,16 @@ SDL_AudioDeviceID playing_device() {
 // the server goes, any driver whose server hangs): one line, closed, opened again, and its tones
 // play.
 TEST_F(Keeper, AnOutputWhoseBuffersStopIsTakenForLost) {
+  {
+    // Rests longer than the watch's bound, as in the game: still no loss.
+    AudioKeeper keeper(opener(), closer(), {.retry = 1ms, .rest = 400ms, .stall = 100ms},
+                       starter());
+    ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
+    std::this_thread::sleep_for(900ms);
+    EXPECT_EQ(closes, 0) << "an output resting longer than the watch's bound was taken for lost";
+  }
+  closes = 0;
+  attempts = 0;
   AudioKeeper keeper(opener(), closer(), {.retry = 1ms, .rest = 20ms, .stall = 200ms}, starter());
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
   std::this_thread::sleep_for(300ms);
