@@ -189,6 +189,11 @@ eat_three_dots() {
     done
     for i in $(seq 100); do
       shoot
+      # An item placed in the way may have opened an encounter: met, and on up the column.
+      if in_encounter; then
+        meet_encounter
+        continue
+      fi
       [ "$(pixel 272 456)" = "$YELLOW" ] && return 0
       # Every Up came in Left's frame: the avatar still stands at the start, wanting Up.
       [ "$i" -ge 20 ] && [ "$(pixel 300 512)" = "$YELLOW" ] && break
@@ -197,6 +202,23 @@ eat_three_dots() {
     [ "$(pixel 300 512)" = "$YELLOW" ] || break
   done
   fail "$CASE: avatar stopped at cell (8, 14) after $tries tries: pixel (272, 456) is $(pixel 272 456)"
+}
+
+# reach_row_end WHAT: Left along row 14 to its end, (1, 14). An item placed on the way may open a
+# word puzzle or a reward choice (silently, while the server is away): met as a player would, and
+# on to the end.
+reach_row_end() {
+  xdotool key Left
+  for _ in $(seq 100); do
+    shoot
+    [ "$(pixel 76 456)" = "$YELLOW" ] && return 0
+    if in_encounter; then
+      meet_encounter
+      xdotool key Left
+    fi
+    sleep 0.1
+  done
+  fail "$CASE: $1: pixel (76, 456) is $(pixel 76 456), expected $YELLOW"
 }
 
 went_away_lines() { grep -c '^gluttle: the sound output went away' "$E2E_TMP/stderr" || true; }
@@ -287,8 +309,7 @@ if [ "$STOP" = hang ]; then
     begin_game
     eat_three_dots
     for pid in "${SERVER_PIDS[@]}"; do kill -STOP "$pid"; done
-    xdotool key Left
-    wait_for_pixel 76 456 "$YELLOW" "$CASE: avatar at cell (1, 14) while the server hangs"
+    reach_row_end "avatar at cell (1, 14) while the server hangs"
   fi
   close_while_hung
   echo "e2e sound return ($CASE): 1 passed, 0 failed"
@@ -326,8 +347,7 @@ case "$WHEN" in
   menu | puzzle | gameover) sleep 1 ;;
   play)
     # Left along row 14 to its end, silently: the game still answers keys.
-    xdotool key Left
-    wait_for_pixel 76 456 "$YELLOW" "$CASE: avatar at cell (1, 14) after the server went away"
+    reach_row_end "avatar at cell (1, 14) after the server went away"
     ;;
 esac
 start_server
