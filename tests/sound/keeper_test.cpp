@@ -25,16 +25,20 @@ using namespace std::chrono_literals;
 // Tones ask for nothing until the output opens; it is tried again until it does, and from then
 // on the tones play, as the player's setting says.
 TEST_F(Keeper, AnOutputMissingAtStartIsTriedAgainUntilItOpens) {
-  failures_left = 2;
+  // Missing until the test says, so that the first tone is surely asked while it is.
+  failures_left = 1'000'000;
   AudioKeeper keeper(opener(), closer(), QUICK, starter());
   keeper.play(true, Tone::DOT);
+  ASSERT_TRUE(eventually([&] { return attempts >= 2; }));
+  failures_left = 0;
   ASSERT_TRUE(eventually([&] { return keeper.is_open(); }));
-  EXPECT_EQ(attempts, 3);
+  const int at_open = attempts;
   keeper.play(false, Tone::DOT);  // sound turned off in the menu
   keeper.play(true, Tone::DOT);
   keeper.play(true, Tone::HURT);
   ASSERT_TRUE(eventually([&] { return started >= 2; }));
   EXPECT_EQ(started, 2) << "a tone asked for while silent is not kept for later";
+  EXPECT_EQ(attempts, at_open) << "tried again once open";
 }
 
 // A lost output costs one line on stderr however often the loss is told and however many
