@@ -96,6 +96,28 @@ const cpu_ns = (pid) => {
   return sum;
 };
 
+// THREADS=yes also prints where each renderer's CPU went over each measure, by thread name.
+const BY_THREAD = process.env.THREADS === "yes";
+const thread_ns = (pid) => {
+  const by = new Map();
+  if (pid === null) return by;
+  for (const t of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const name = readFileSync(`/proc/${pid}/task/${t}/comm`, "utf8").trim();
+      const ns = Number(readFileSync(`/proc/${pid}/task/${t}/schedstat`, "utf8").split(" ")[0]);
+      by.set(name, (by.get(name) ?? 0) + ns);
+    } catch {}  // a thread that ended meanwhile
+  }
+  return by;
+};
+const by_thread = (before, after, wall) =>
+  [...after]
+    .map(([name, ns]) => [name, (100 * (ns - (before.get(name) ?? 0))) / wall])
+    .filter(([, share]) => share >= 0.05)
+    .sort((a, b) => b[1] - a[1])
+    .map(([name, share]) => `${name} ${share.toFixed(2)}%`)
+    .join(", ");
+
 const pixel = (x, y) =>
   page.evaluate(
     (x, y) => Array.from(document.getElementById("canvas").getContext("2d").getImageData(x, y, 1, 1).data).slice(0, 3),
@@ -172,9 +194,14 @@ let pending = [];  // the try's, kept once the whole try went cleanly
 async function measure(state, seconds) {
   const t0 = process.hrtime.bigint();
   const p0 = cpu_ns(page_pid), r0 = cpu_ns(reference_pid), g0 = cpu_ns(gpu_pid);
+  const pt0 = BY_THREAD ? thread_ns(page_pid) : null, rt0 = BY_THREAD ? thread_ns(reference_pid) : null;
   await settle(seconds * 1000);
   const p1 = cpu_ns(page_pid), r1 = cpu_ns(reference_pid), g1 = cpu_ns(gpu_pid);
   const wall = Number(process.hrtime.bigint() - t0);
+  if (BY_THREAD) {
+    console.log(`    ${state}, page: ${by_thread(pt0, thread_ns(page_pid), wall)}`);
+    console.log(`    ${state}, squares: ${by_thread(rt0, thread_ns(reference_pid), wall)}`);
+  }
   if (!(await still(state))) {
     console.log(`  ${state}: the page left the state while measured (${await pixel(OX, 60)} at (${OX}, 60), ` +
       `${await pixel(OX + 68, 512)} at (${OX + 68}, 512)); tried again`);
