@@ -1,6 +1,4 @@
-#include <SDL2/SDL.h>
 #include <poll.h>
-#include <pthread.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -8,14 +6,11 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <system_error>
 #include <thread>
 
-#include "report/report.hpp"
-#include "scores/table_files.hpp"
 #include "scores/table_store.hpp"
 #include "scores/table_watch.hpp"
-#include "thread/quit_signals.hpp"
+#include "scores/table_watch_shared.hpp"
 
 namespace fs = std::filesystem;
 
@@ -27,17 +22,6 @@ namespace {
 // a write in place (a hand edit) once closed, a new file, a removal, its permissions.
 constexpr std::uint32_t TABLE_EVENTS =
     IN_CLOSE_WRITE | IN_MOVED_TO | IN_MOVED_FROM | IN_CREATE | IN_DELETE | IN_ATTRIB | IN_ONLYDIR;
-
-Uint32 table_changed_event() {
-  static const Uint32 type = SDL_RegisterEvents(1);
-  return type;
-}
-
-void wake_the_loop() {
-  SDL_Event changed{};
-  changed.type = table_changed_event();
-  SDL_PushEvent(&changed);
-}
 
 // Reads the watch's events until `stop` is written to; one wake for each batch that names the
 // table. A full queue may have lost such an event, and a watch the kernel ended (the folder
@@ -65,18 +49,11 @@ void watch(int inotify, int stop) {
       if (event.len > 0 && std::strcmp(name, SCORE_FILE) == 0) changed = true;
       at += static_cast<ssize_t>(sizeof event + event.len);
     }
-    if (changed) wake_the_loop();
+    if (changed) table_watch::wake_the_loop();
     if (ended) return;
   }
 }
 
-void report_unwatched(const fs::path& dir, const char* call, const char* reason) {
-  const table_files::FullFolder folder(dir);
-  report(
-      "cannot watch %s for other games' results (%s: %s); the menu shows them at its next "
-      "frame",
-      folder.path, call, reason);
-}
 
 void close_if_open(int fd) {
   if (fd >= 0) ::close(fd);
@@ -102,7 +79,7 @@ struct TableWatch::Watcher {
 };
 
 TableWatch::TableWatch(const fs::path& dir) {
-  table_changed_event();  // registered here, on the main thread, before any push
+  table_watch::changed_event();  // registered here, on the main thread, before any push
   auto watcher = std::make_unique<Watcher>();
   const char* failed = nullptr;
   watcher->inotify = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
@@ -114,18 +91,13 @@ TableWatch::TableWatch(const fs::path& dir) {
     failed = "eventfd";
   }
   if (failed == nullptr) {
-    try {
-      watcher->thread = thread_without_quit_signals(
-          [inotify = watcher->inotify, stop = watcher->stop] { watch(inotify, stop); });
-      pthread_setname_np(watcher->thread.native_handle(), "gluttle-watch");
+    if (table_watch::start(dir, watcher->thread, [inotify = watcher->inotify,
+                                                  stop = watcher->stop] { watch(inotify, stop); })) {
       watcher_ = std::move(watcher);
-      return;
-    } catch (const std::system_error& e) {
-      report_unwatched(dir, "a thread", e.what());
-      return;
     }
+    return;
   }
-  report_unwatched(dir, failed, std::strerror(errno));
+  table_watch::report_unwatched(dir, failed, std::strerror(errno));
 }
 
 TableWatch::~TableWatch() = default;

@@ -1,17 +1,12 @@
-#include <SDL2/SDL.h>
-#include <pthread.h>
 #include <windows.h>
 
 #include <array>
 #include <string>
-#include <system_error>
 #include <thread>
 
-#include "report/report.hpp"
-#include "scores/table_files.hpp"
 #include "scores/table_store.hpp"
 #include "scores/table_watch.hpp"
-#include "thread/quit_signals.hpp"
+#include "scores/table_watch_shared.hpp"
 
 namespace fs = std::filesystem;
 
@@ -22,17 +17,6 @@ namespace {
 // place and their sizes.
 constexpr DWORD TABLE_CHANGES =
     FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE;
-
-Uint32 table_changed_event() {
-  static const Uint32 type = SDL_RegisterEvents(1);
-  return type;
-}
-
-void wake_the_loop() {
-  SDL_Event changed{};
-  changed.type = table_changed_event();
-  SDL_PushEvent(&changed);
-}
 
 // Windows' names are the same in any case.
 bool names_the_table(const FILE_NOTIFY_INFORMATION& change) {
@@ -72,18 +56,11 @@ void watch(HANDLE folder, HANDLE stop) {
       if (change->NextEntryOffset == 0) break;
       at += change->NextEntryOffset;
     }
-    if (changed) wake_the_loop();
+    if (changed) table_watch::wake_the_loop();
   }
   ::CloseHandle(reading.hEvent);
 }
 
-void report_unwatched(const fs::path& dir, const char* call, const char* reason) {
-  const table_files::FullFolder folder(dir);
-  report(
-      "cannot watch %s for other games' results (%s: %s); the menu shows them at its next "
-      "frame",
-      folder.path, call, reason);
-}
 
 }  // namespace
 
@@ -103,7 +80,7 @@ struct TableWatch::Watcher {
 };
 
 TableWatch::TableWatch(const fs::path& dir) {
-  table_changed_event();  // registered here, on the main thread, before any push
+  table_watch::changed_event();  // registered here, on the main thread, before any push
   auto watcher = std::make_unique<Watcher>();
   const char* failed = nullptr;
   watcher->folder = ::CreateFileW(
@@ -115,19 +92,14 @@ TableWatch::TableWatch(const fs::path& dir) {
     failed = "CreateEventW";
   }
   if (failed == nullptr) {
-    try {
-      watcher->thread = thread_without_quit_signals(
-          [folder = watcher->folder, stop = watcher->stop] { watch(folder, stop); });
-      pthread_setname_np(watcher->thread.native_handle(), "gluttle-watch");
+    if (table_watch::start(dir, watcher->thread, [folder = watcher->folder,
+                                                  stop = watcher->stop] { watch(folder, stop); })) {
       watcher_ = std::move(watcher);
-      return;
-    } catch (const std::system_error& e) {
-      report_unwatched(dir, "a thread", e.what());
-      return;
     }
+    return;
   }
   const std::string reason = std::system_category().message(static_cast<int>(::GetLastError()));
-  report_unwatched(dir, failed, reason.c_str());
+  table_watch::report_unwatched(dir, failed, reason.c_str());
 }
 
 TableWatch::~TableWatch() = default;

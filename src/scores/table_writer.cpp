@@ -1,7 +1,5 @@
 #include "scores/table_writer.hpp"
 
-#include <pthread.h>
-
 #include <system_error>
 
 #include "scores/table_store.hpp"
@@ -9,9 +7,7 @@
 
 TableWriter::TableWriter(std::filesystem::path dir) : dir_(std::move(dir)) {
   try {
-    thread_ = thread_without_quit_signals([this] { work(); });
-    // Named, so that a profile or /proc tells it from the game's other threads.
-    pthread_setname_np(thread_.native_handle(), "gluttle-table");
+    thread_ = thread_without_quit_signals("gluttle-table", [this] { work(); });
   } catch (const std::system_error&) {
     // Without a thread the results are entered in the frame, as they come.
   }

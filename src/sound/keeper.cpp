@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL_mixer.h>
 #include <SDL2/SDL_thread.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cstring>
@@ -19,9 +18,7 @@ AudioKeeper::AudioKeeper(Open open, Close close, KeeperTimes times, Start start)
   // Room for every tone a frame may ask for, so that asking never allocates.
   waiting_.reserve(4 * TONE_COUNT);
   starting_.reserve(4 * TONE_COUNT);
-  thread_ = thread_without_quit_signals([this] { run(); });
-  // Named, so that a profile or /proc tells it from the game's other threads.
-  pthread_setname_np(thread_.native_handle(), "gluttle-audio");
+  thread_ = thread_without_quit_signals("gluttle-audio", [this] { run(); });
 }
 
 AudioKeeper::~AudioKeeper() {

@@ -10,5 +10,7 @@
 #include <thread>
 
 // Started with those signals blocked, which the thread keeps for its whole life; the calling
-// thread's own mask is as it was on return. Throws as std::thread does when no thread starts.
-std::thread thread_without_quit_signals(std::function<void()> body);
+// thread's own mask is as it was on return. Named `name` (at most 15 characters), so that a
+// profile or /proc tells it from the game's other threads. Throws as std::thread does when no
+// thread starts.
+std::thread thread_without_quit_signals(const char* name, std::function<void()> body);

@@ -20,7 +20,7 @@ class MaskRestored {
 
 }  // namespace
 
-std::thread thread_without_quit_signals(std::function<void()> body) {
+std::thread thread_without_quit_signals(const char* name, std::function<void()> body) {
   // Blocked before the thread exists, which inherits the mask: blocking them from inside it would
   // leave a moment when a signal could still land there.
   sigset_t quit;
@@ -29,5 +29,7 @@ std::thread thread_without_quit_signals(std::function<void()> body) {
   sigset_t before;
   pthread_sigmask(SIG_BLOCK, &quit, &before);
   const MaskRestored restored(before);
-  return std::thread(std::move(body));
+  std::thread thread(std::move(body));
+  pthread_setname_np(thread.native_handle(), name);
+  return thread;
 }
